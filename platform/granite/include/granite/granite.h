@@ -1,0 +1,10 @@
+// The Granite toolkit API, as the producer uses it.
+#pragma once
+
+#include "granite/attributes.h"
+#include "granite/errors.h"
+#include "granite/lists.h"
+#include "granite/model.h"
+#include "granite/session.h"
+#include "granite/xobject.h"
+#include "granite/xstring.h"

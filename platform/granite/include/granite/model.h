@@ -1,0 +1,101 @@
+// Models and components.
+//
+// Every retrieved model is a KWModel: a plain part model (KPartModel), a
+// G assembly (KAssembly) or a Pro/ENGINEER assembly (KProEAssembly, a kind of
+// KAssembly). An assembly holds components; a component names its file and
+// holds its model when the model could be loaded.
+#pragma once
+
+#include "granite/detail/iref.h"
+#include "granite/lists.h"
+#include "granite/xstring.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace granite {
+namespace detail {
+struct ModelDesc;
+} // namespace detail
+} // namespace granite
+
+class KWModel;
+
+class GRANITE_API KComponent : public xobject {
+    GRANITE_CLASS(KComponent)
+public:
+    // The component's model; empty when its file was missing or unreadable.
+    xrchandle<KWModel> Model() const;
+    // The component's file name as the assembly gives it (no folder).
+    xstring FileName() const;
+
+protected:
+    KComponent() = default;
+
+private:
+    xstring m_name;     // the component's name in the assembly
+    xstring m_fileName;
+    std::int32_t m_state = 2; // dependency state when the model is missing
+    granite::detail::iref<KWModel> m_model;
+};
+
+class GRANITE_API KProEComponent : public KComponent {
+    GRANITE_CLASS(KProEComponent)
+private:
+    KProEComponent() = default;
+};
+
+class GRANITE_API KWModel : public xobject {
+    GRANITE_CLASS(KWModel)
+public:
+    xstring Name() const;
+    // 0 for assemblies; parts use other codes.
+    std::int32_t TypeCode() const;
+    std::uint32_t LengthUnitCode() const;
+    std::uint32_t MassUnitCode() const;
+    // Metres per model unit.
+    double UnitFactor() const;
+    // The model's attributes of one kind; empty handle when it has none of
+    // that kind. The same list object is answered every time.
+    xrchandle<KList> AttributeList(std::int32_t kind) const;
+
+protected:
+    explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);
+
+private:
+    std::shared_ptr<const granite::detail::ModelDesc> m_desc;
+    mutable std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
+};
+
+class GRANITE_API KPartModel : public KWModel {
+    GRANITE_CLASS(KPartModel)
+private:
+    using KWModel::KWModel;
+};
+
+class GRANITE_API KAssembly : public KWModel {
+    GRANITE_CLASS(KAssembly)
+protected:
+    using KWModel::KWModel;
+
+private:
+    std::vector<granite::detail::iref<KComponent>> m_components;
+};
+
+class GRANITE_API KProEAssembly : public KAssembly {
+    GRANITE_CLASS(KProEAssembly)
+public:
+    // The component designated by a path of component names, the first
+    // naming a component of this assembly, each further one a component of
+    // the sub-assembly before it (names compared without regard to case).
+    // Empty for an empty or null list and for a path that leads nowhere.
+    xrchandle<KProEComponent> FindComponent(const KNameList* names) const;
+    xrchandle<KProEComponent> FindComponent(const xrchandle<KNameList>& names) const {
+        return FindComponent(names.get());
+    }
+
+private:
+    using KAssembly::KAssembly;
+};

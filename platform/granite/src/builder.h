@@ -1,0 +1,52 @@
+// The toolkit's own construction of objects: the one place that fills the
+// private parts of toolkit classes (friend of every class).
+#pragma once
+
+#include "granite/granite.h"
+#include "modeldesc.h"
+#include "state.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace granite {
+namespace detail {
+
+class Builder {
+public:
+    template <class T, class... A> static T* create(A&&... args) {
+        return new T(std::forward<A>(args)...);
+    }
+
+    static KList* newList(std::vector<iref<xobject>> items);
+    static KNameList* newNameList(std::vector<xstring> names);
+    static KTrackerEntry* newTrackerEntry(const std::vector<xstring>* names, std::int32_t state);
+    static KModelFile* newModelFile(const std::string& path, std::shared_ptr<const ModelDesc> desc);
+    static KDependencyTracker* newTracker();
+
+    // The session's model of a resolved file path, loaded with its
+    // components on first use; null when the file cannot be had or is being
+    // loaded already.
+    static iref<KWModel> loadModel(const std::string& path);
+    // The dependency entries of a retrieved model, set into the tracker.
+    static void fillTracker(KDependencyTracker& tracker, const KWModel& model);
+
+    static KProEComponent* findComponent(const KAssembly& assembly, const KNameList* names);
+
+    // Accessors of private state used by the session operations.
+    static const ModelDesc* modelFileDesc(const KModelFile* file);
+    static bool isClosed(const KModelFile* file);
+    static const ModelDesc& modelDesc(const KWModel& model);
+
+    static KWModel* newModel(const std::shared_ptr<const ModelDesc>& desc);
+    static KComponent* newComponent(bool proe, const xstring& name, const xstring& fileName,
+                                    std::int32_t state);
+    static void collectMissing(const KAssembly& assembly, std::vector<xstring>& path,
+                               std::vector<const KAssembly*>& walk,
+                               std::vector<iref<xobject>>& out);
+    static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
+};
+
+} // namespace detail
+} // namespace granite

@@ -1,0 +1,5 @@
+#include "zef/extension_data.h"
+
+namespace ZEF {
+ExtensionData::~ExtensionData() = default;
+} // namespace ZEF

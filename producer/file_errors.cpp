@@ -1,0 +1,60 @@
+#include "producer/file_errors.h"
+
+#include "producer/producer_impl.h"
+
+#include <memory>
+
+namespace ZEF {
+namespace PROEUtil {
+
+FileException MakeFileException(const UTF16String& path, FileException::FileErrorCodeEnum code) {
+    FileException exception;
+    exception.SetReporter(kRoleProducer);
+    exception.SetFileName(path);
+    exception.SetErrorCode(code);
+    return exception;
+}
+
+void ReportFileException(const UTF16String& path, FileException::FileErrorCodeEnum code) {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!impl)
+        return;
+    const FileException exception = MakeFileException(path, code);
+    if (const EventManager* events = impl->Events()) {
+        const auto event = std::make_unique<ExceptionEvent>(ExceptionEvent::kError, exception);
+        events->AddEvent(event.get());
+        return;
+    }
+    impl->PendingFileExceptions().push_back(exception);
+}
+
+bool IsKernelError(const xobject* object) {
+    return object && object->isKindOf(KXKernelError::getClassRtti());
+}
+
+CaughtToolkitError::CaughtToolkitError(xthrowable* error) : error_(error) {
+    if (!error_)
+        return;
+    xrcuniattach(error_);
+    refCountable_ = error_->isRefCountable();
+    xrcunirelease(error_);
+    if (!PROEUtil::IsKernelError(error_))
+        return;
+    kernel_ = true;
+    const auto kernel = xrchandle<KXKernelError>::attach(KXKernelError::cast(error_));
+    number_ = kernel ? kernel->ErrorNumber() : 0;
+}
+
+CaughtToolkitError::~CaughtToolkitError() {
+    if (error_ && refCountable_)
+        xrcunirelease(error_);
+}
+
+void CaughtToolkitError::ThrowOn() {
+    xthrowable* error = error_;
+    error_ = nullptr;
+    xthrow(error);
+}
+
+} // namespace PROEUtil
+} // namespace ZEF

@@ -1,0 +1,54 @@
+// Test fixture for the toolkit stand-in: a fresh session and a scratch
+// folder per test, and a check at the end that the test's toolkit objects
+// were all released, once each.
+#pragma once
+
+#include "granite/granite.h"
+#include "granite/stub.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class GraniteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gstub::Reset();
+        gstub::SetCallLogEnabled(true);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                (std::string("granite-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+
+    void TearDown() override {
+        const gstub::Counters c = gstub::GetCounters();
+        if (m_expectBalanced) {
+            EXPECT_EQ(c.callerReferences, 0) << "references left unreleased";
+            EXPECT_EQ(c.badReleases, 0);
+            EXPECT_EQ(c.badAttaches, 0);
+        }
+        gstub::Reset();
+        EXPECT_EQ(gstub::GetCounters().liveObjects, 0) << "toolkit objects leaked";
+        EXPECT_EQ(gstub::GetCounters().liveUncounted, 0);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Writes a model file: the header line(s), a newline, then the JSON.
+    std::string write(const std::string& relative, const std::string& header,
+                      const std::string& json = "{}") {
+        const std::filesystem::path p = m_dir / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << header << "\n" << json << "\n";
+        return p.string();
+    }
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+
+    bool m_expectBalanced = true;
+
+private:
+    std::filesystem::path m_dir;
+};

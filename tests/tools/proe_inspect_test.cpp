@@ -1,0 +1,138 @@
+// The command-line host as a user runs it: output shapes and exit statuses.
+#include "support/model_dir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Outcome Inspect(const std::string& args) {
+    Outcome o;
+    const std::string command = std::string(PROE_INSPECT) + " " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return o;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        o.out.append(buffer.data(), n);
+    const int raw = ::pclose(pipe);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return o;
+}
+
+const std::string kSample = std::string(ZEF_SAMPLES_DIR) + "/bracket.prt";
+
+TEST(ProeInspect, RecognizeSplitsFilesAndSetsTheStatus) {
+    const zeftest::ModelDir dir;
+    const std::string other = dir.Write("notes.txt", "just some text\n");
+    const std::string g = dir.Write("shape.g", "#UGC:2 ASSEMBLY\n{}\n");
+
+    Outcome o = Inspect("--recognize " + Quote(kSample));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "recognized\n");
+    o = Inspect("--recognize " + Quote(g));
+    EXPECT_EQ(o.status, 0);
+    o = Inspect("--recognize " + Quote(other));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "not recognized\n");
+    o = Inspect("--recognize " + Quote(dir.Join("missing.prt")));
+    EXPECT_EQ(o.status, 1);
+}
+
+TEST(ProeInspect, JsonDocumentHasItsShape) {
+    const Outcome o = Inspect("--json " + Quote(kSample));
+    ASSERT_EQ(o.status, 0) << o.out;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), true);
+    ASSERT_TRUE(j.at("root").is_string());
+    ASSERT_TRUE(j.at("objects").is_array());
+    ASSERT_FALSE(j.at("objects").empty());
+    const auto& root = j.at("objects").at(0);
+    EXPECT_EQ(root.at("id"), j.at("root"));
+    EXPECT_EQ(root.at("kind"), "File");
+    EXPECT_TRUE(root.at("name").is_string());
+    EXPECT_TRUE(root.at("children").is_array());
+    EXPECT_EQ(root.at("facts").at("path"), kSample);
+    EXPECT_TRUE(j.at("events").is_array());
+    for (const auto& e : j.at("events")) {
+        EXPECT_TRUE(e.at("code").is_number_integer());
+        EXPECT_TRUE(e.at("file").is_string());
+    }
+    EXPECT_TRUE(j.at("error").is_null());
+}
+
+TEST(ProeInspect, ThrownFileExceptionIsOneLineAndStatusThree) {
+    const zeftest::ModelDir dir;
+    const std::string missing = dir.Join("gone.prt");
+    Outcome o = Inspect(Quote(missing));
+    EXPECT_EQ(o.status, 3);
+    EXPECT_NE(o.out.find("error: FileException code 1 (file missing) file " + missing),
+              std::string::npos)
+        << o.out;
+
+    o = Inspect("--json " + Quote(missing));
+    EXPECT_EQ(o.status, 3);
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("error").at("exception"), "FileException");
+    EXPECT_EQ(j.at("error").at("code"), 1);
+    EXPECT_EQ(j.at("error").at("file"), missing);
+    EXPECT_TRUE(j.at("root").is_null());
+}
+
+TEST(ProeInspect, UsageErrorsAreStatusTwo) {
+    for (const std::string& args : std::vector<std::string>{
+             std::string(""), "--bogus " + Quote(kSample), "--want nothing " + Quote(kSample),
+             "--filter WantNothing=yes " + Quote(kSample),
+             "--filter NoLoad=maybe " + Quote(kSample), "--snapshot x " + Quote(kSample),
+             Quote(kSample) + " " + Quote(kSample), std::string("--attribute")}) {
+        EXPECT_EQ(Inspect(args).status, 2) << args;
+    }
+    const Outcome help = Inspect("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag :
+         {"--json", "--recognize", "--query", "--no-layers", "--component-files", "--ref-file-info",
+          "--attribute", "--want", "--filter", "--snapshot", "--dispose"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(ProeInspect, DisposeShowsThatLoadAnswersNothing) {
+    const Outcome o = Inspect("--json --dispose " + Quote(kSample));
+    ASSERT_EQ(o.status, 0);
+    const auto j = nlohmann::json::parse(o.out);
+    ASSERT_FALSE(j.at("objects").empty());
+    for (const auto& object : j.at("objects"))
+        EXPECT_EQ(object.at("goneAfterDispose"), true);
+}
+
+TEST(ProeInspect, QueryPrintsTheFourAnswers) {
+    const Outcome o = Inspect("--query --json " + Quote(kSample));
+    ASSERT_EQ(o.status, 0);
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), true);
+    EXPECT_EQ(j.at("assembly"), false);
+    EXPECT_TRUE(j.at("version").is_string());
+    EXPECT_EQ(j.at("unsupported"), false);
+}
+
+} // namespace

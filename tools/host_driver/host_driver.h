@@ -1,0 +1,97 @@
+// Drives a producer exactly as the host framework does, and records what it
+// sees: the objects with their facts and change keys, the events posted and
+// the exception that ended the pass. The command-line host, the tests, the
+// fuzz targets and the benchmarks all drive the producer through it.
+#pragma once
+
+#include "zef/enums.h"
+#include "zef/options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zefhost {
+
+struct DriverOptions {
+    // Producer options.
+    bool wantLayer = true;
+    bool produceFileForComponent = false;
+    bool produceRefFileInfo = false;
+    std::vector<std::string> customAttributes;
+    // Requested extension-data type ids.
+    std::vector<std::string> extensionDataTypeIds;
+    // With any entry, a filter object is passed whose other queries answer
+    // yes (NoLoad: no); without one, none is passed.
+    std::map<ZEF::FilterOptions::QueryEnum, bool> filter;
+    ZEF::SnapshotVersionEnum snapshot = ZEF::kSnapshotVersionCurrent;
+    // Dispose of every id once it has been read, and check that Load then
+    // answers nothing.
+    bool dispose = false;
+    // Leave the change keys out (cheaper, for benchmarks of the tree alone).
+    bool changeKeys = true;
+};
+
+struct ObjectRecord {
+    std::string id;
+    std::string kind; // the host interface's name without its "I"
+    std::string name;
+    std::vector<std::string> children;
+    // Ids named by the object's style and layer sets, its component styles
+    // and styles, and what an instance places.
+    std::vector<std::string> references;
+    std::optional<std::string> changeKey;
+    nlohmann::json facts = nlohmann::json::object();
+    // Set with DriverOptions::dispose: Load answered nothing after Dispose.
+    std::optional<bool> goneAfterDispose;
+};
+
+struct EventRecord {
+    int type = 0;
+    int code = 0;
+    int reporter = 0;
+    std::string file;
+};
+
+struct ErrorRecord {
+    std::string exception; // "FileException" or "GeneralException"
+    int code = -1;         // file error code; -1 for a general exception
+    std::string file;
+    std::string message;
+};
+
+struct RunResult {
+    bool recognized = false;
+    std::string rootId;
+    std::vector<ObjectRecord> objects; // in the order first reached
+    std::vector<std::string> missing;  // ids named by an object that Load did not answer
+    std::vector<EventRecord> events;
+    std::optional<ErrorRecord> error;
+};
+
+struct QueryRecord {
+    bool recognized = false;
+    bool isAssembly = false;
+    std::string version;
+    bool unsupported = false;
+    std::string unsupportedVersion;
+};
+
+// Recognition, construction, BeginProcess, RootObjectId, Load of everything
+// reachable, ChangeKey, EndProcess and destruction.
+RunResult Run(const std::string& path, const DriverOptions& options);
+// Construction and QueryFile only.
+QueryRecord Query(const std::string& path, const DriverOptions& options);
+bool Recognize(const std::string& path);
+
+// The type ids the host uses for the named extension data: "material",
+// "semantic-pmi", "visual-pmi"; empty for another name.
+std::string ExtensionDataTypeId(const std::string& name);
+
+nlohmann::json ToJson(const RunResult& result);
+nlohmann::json ToJson(const QueryRecord& query);
+
+} // namespace zefhost
