@@ -22,17 +22,20 @@ protected:
                 (std::string("granite-") + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
+        // Objects leaked by an earlier test stay alive; count from here.
+        m_liveAtStart = gstub::GetCounters().liveObjects;
+        m_referencesAtStart = gstub::GetCounters().callerReferences;
     }
 
     void TearDown() override {
         const gstub::Counters c = gstub::GetCounters();
         if (m_expectBalanced) {
-            EXPECT_EQ(c.callerReferences, 0) << "references left unreleased";
+            EXPECT_EQ(c.callerReferences, m_referencesAtStart) << "references left unreleased";
             EXPECT_EQ(c.badReleases, 0);
             EXPECT_EQ(c.badAttaches, 0);
         }
         gstub::Reset();
-        EXPECT_EQ(gstub::GetCounters().liveObjects, 0) << "toolkit objects leaked";
+        EXPECT_EQ(gstub::GetCounters().liveObjects, m_liveAtStart) << "toolkit objects leaked";
         EXPECT_EQ(gstub::GetCounters().liveUncounted, 0);
         std::filesystem::remove_all(m_dir);
     }
@@ -51,4 +54,6 @@ protected:
 
 private:
     std::filesystem::path m_dir;
+    std::int64_t m_liveAtStart = 0;
+    std::int64_t m_referencesAtStart = 0;
 };

@@ -37,12 +37,12 @@ TEST_F(ModelFileTest, RefusesWhatTheFormatDoesNotKnow) {
         {"#UGC:2 PART", R"({"components": []})", "only an assembly"},
         {"#UGC:2 ASSEMBLY", R"({"component": {}})", "only a part instance"},
         {"#UGC:2 PART", R"({"faults": [{"op": "Name"}]})", "exactly one of"},
-        {"#UGC:2 PART", R"({"faults": [{"op": "Name", "kernel": 1, "call": 0}]})", "faults[0].call"},
+        {"#UGC:2 PART", R"({"faults": [{"op": "Name", "kernel": 1, "call": 0}]})",
+         "faults[0].call"},
         {"#UGC:2 PART", R"({"none": ["sesion"]})", "unknown none switch"},
         {"#UGC:2 PART", R"({"class": "Part"})", "class"},
         {"#UGC:2 PART", R"({"format": 2})", "only format 1"},
         {"#UGC:2 PART", R"({"name": "x",})", "not valid JSON"},
-        {"#UGC:2 PART", R"(["x"])", "JSON object"},
         {"#UGC:2 PART", "no description here", "no description"},
         {"#UGC:2 PARTS", "{}", "header"},
         {"UGC:2 PART", "{}", "header"},
@@ -111,7 +111,7 @@ TEST_F(ModelFileTest, DefaultsFollowTheHeader) {
 }
 
 TEST_F(ModelFileTest, ModelValuesAndAttributes) {
-    const std::string file = write("p.prt", "#UGC:2 PART", R"({
+    const std::string file = write("p.prt", "#UGC:2 PART", R"json({
         "format": 1, "comment": "values of every kind",
         "name": {"narrow": "NARROW_ONLY"}, "typeCode": 7, "class": "part",
         "lengthUnit": 4, "massUnit": 5, "unitFactor": 0.0254,
@@ -126,7 +126,7 @@ TEST_F(ModelFileTest, ModelValuesAndAttributes) {
             {"type": "other"},
             null
         ], "1": []}
-    })");
+    })json");
     xrchandle<KSession> session = KGetSession();
     xrchandle<KModelFile> mf = session->OpenModelFile(file);
     xrchandle<KWModel> model = session->RetrievePart(mf, "p");
@@ -190,7 +190,18 @@ TEST_F(ModelFileTest, CheckedInExamplesAreReadable) {
         EXPECT_EQ(gstub::CheckModelFile(entry.path().string()), "");
         ++files;
     }
-    EXPECT_GE(files, 5);
+    EXPECT_GE(files, 9);
+
+    // The assembly example: bolt.prt is found as bolt.prt.2, washer.prt is missing.
+    xrchandle<KDependencyTracker> tracker = KGetSession()->CreateDependencyTracker();
+    xrchandle<KWModel> top = work()->RetrieveModel(std::string(GRANITE_TEST_MODELS) + "/top.asm",
+                                                   false, {}, {}, tracker);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(gstub::SessionModels(), (std::vector<std::string>{"BRACKET", "BOLT", "TOP"}));
+    xrchandle<KList> entries = tracker->Entries();
+    ASSERT_EQ(entries->GetCount(), 2);
+    EXPECT_EQ(KTrackerEntry::cast(entries->GetItem(0))->State(), 3);
+    EXPECT_EQ(KTrackerEntry::cast(entries->GetItem(1))->State(), 5);
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(ObjectTest, LastReleaseDestroysAndStaleReleasesAreCounted) {
     EXPECT_EQ(gstub::RefCount(error), -1);
     EXPECT_EQ(gstub::GetCounters().liveObjects, 0);
 
-    xrcrelease(error);  // already dead: counted, memory untouched
+    xrcrelease(error); // already dead: counted, memory untouched
     xrcattach(error);
     EXPECT_EQ(gstub::GetCounters().badReleases, 1);
     EXPECT_EQ(gstub::GetCounters().badAttaches, 1);
@@ -135,7 +135,8 @@ TEST_F(ObjectTest, ThrownErrorsCarryTheCatchersReference) {
             xthrow(e);
         } catch (xthrowable* again) {
             EXPECT_EQ(again, e);
-            xrchandle<KXKernelError> held = xrchandle<KXKernelError>::adopt(KXKernelError::cast(again));
+            xrchandle<KXKernelError> held =
+                xrchandle<KXKernelError>::adopt(KXKernelError::cast(again));
         }
     }
     EXPECT_EQ(gstub::GetCounters().faultsRaised, 1);

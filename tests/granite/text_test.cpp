@@ -38,7 +38,10 @@ TEST(XString, ConvertsBetweenForms) {
     EXPECT_EQ(std::u16string(fromUtf8.getxstring_c().wide), u"Z\u00e4hler \U0001F529");
     const xstring fromUtf16(u"Z\u00e4hler \U0001F529");
     EXPECT_STREQ(fromUtf16.getxstring_c().narrow, "Z\xC3\xA4hler \xF0\x9F\x94\xA9");
-    EXPECT_EQ(xstring("a\xFF" "b").ToUtf16(), u"a\uFFFDb");
+    EXPECT_EQ(xstring("a\xFF"
+                      "b")
+                  .ToUtf16(),
+              u"a\uFFFDb");
     EXPECT_EQ(xstring("\xE2\x82").ToUtf16(), u"\uFFFD\uFFFD");
 }
 

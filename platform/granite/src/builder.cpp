@@ -47,9 +47,13 @@ const ModelDesc* Builder::modelFileDesc(const KModelFile* file) {
     return file == nullptr ? nullptr : file->m_desc.get();
 }
 
-bool Builder::isClosed(const KModelFile* file) { return file != nullptr && file->m_closed; }
+bool Builder::isClosed(const KModelFile* file) {
+    return file != nullptr && file->m_closed;
+}
 
-const ModelDesc& Builder::modelDesc(const KWModel& model) { return *model.m_desc; }
+const ModelDesc& Builder::modelDesc(const KWModel& model) {
+    return *model.m_desc;
+}
 
 KWModel* Builder::newModel(const std::shared_ptr<const ModelDesc>& desc) {
     switch (desc->modelClass) {
@@ -83,7 +87,8 @@ iref<KList> Builder::attributeList(const std::vector<AttributeDesc>& items) {
             KGeneralAttribute* g = create<KGeneralAttribute>();
             objects.emplace_back(g);
             if (a.hasDescriptor) {
-                g->m_descriptor = iref<KAttributeDescriptor>(create<KAttributeDescriptor>(a.category));
+                g->m_descriptor =
+                    iref<KAttributeDescriptor>(create<KAttributeDescriptor>(a.category));
             }
             g->m_name = a.name;
             g->m_value = a.value;
@@ -138,8 +143,7 @@ iref<KWModel> Builder::loadModel(const std::string& path) {
 }
 
 void Builder::collectMissing(const KAssembly& assembly, std::vector<xstring>& path,
-                             std::vector<const KAssembly*>& walk,
-                             std::vector<iref<xobject>>& out) {
+                             std::vector<const KAssembly*>& walk, std::vector<iref<xobject>>& out) {
     walk.push_back(&assembly);
     for (const iref<KComponent>& c : assembly.m_components) {
         path.push_back(c->m_name);

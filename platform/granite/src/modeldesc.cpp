@@ -23,10 +23,9 @@ namespace detail {
 
 namespace {
 
-const char* const kNoneNames[] = {"session",    "workSession",    "tracker",
-                                  "retrieveOptions", "modelFile", "retrieval",
-                                  "baseSession", "importSettings", "translator",
-                                  "component"};
+const char* const kNoneNames[] = {"session",    "workSession", "tracker",     "retrieveOptions",
+                                  "modelFile",  "retrieval",   "baseSession", "importSettings",
+                                  "translator", "component"};
 
 struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -50,8 +49,8 @@ void onlyMembers(const json& object, std::initializer_list<const char*> known,
         refuse(where, "an object is expected");
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool ok = std::any_of(known.begin(), known.end(),
-                                    [&](const char* k) { return it.key() == k; });
+        const bool ok =
+            std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
         if (!ok) {
             refuse(where.empty() ? "model" : where, "unknown member \"" + it.key() + "\"");
         }
@@ -62,10 +61,10 @@ std::int32_t readInt32(const json& v, const std::string& where) {
     if (!v.is_number_integer()) {
         refuse(where, "an integer is expected");
     }
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() >
-                                     std::uint64_t(std::numeric_limits<std::int32_t>::max())
-                               : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                                  v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
+    if (v.is_number_unsigned()
+            ? v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int32_t>::max())
+            : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+               v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
         refuse(where, "the integer is out of the 32-bit range");
     }
     return static_cast<std::int32_t>(v.get<std::int64_t>());
@@ -110,7 +109,8 @@ xstring readText(const json& v, const std::string& where) {
         return xstring(v.get<std::string>());
     }
     onlyMembers(v, {"narrow", "wide"}, where);
-    const std::string narrow = v.contains("narrow") ? readString(v["narrow"], member(where, "narrow")) : "";
+    const std::string narrow =
+        v.contains("narrow") ? readString(v["narrow"], member(where, "narrow")) : "";
     const std::string wide = v.contains("wide") ? readString(v["wide"], member(where, "wide")) : "";
     return xstring::FromForms(narrow, utf8ToUtf16(wide));
 }
@@ -164,7 +164,8 @@ AttributeDesc readAttribute(const json& v, const std::string& where) {
         return a;
     }
     onlyMembers(v, {"type", "name", "category", "value", "comment"}, where);
-    const std::string type = v.contains("type") ? readString(v["type"], member(where, "type")) : "general";
+    const std::string type =
+        v.contains("type") ? readString(v["type"], member(where, "type")) : "general";
     if (type == "other") {
         if (v.contains("name") || v.contains("category") || v.contains("value")) {
             refuse(where, "an attribute of type \"other\" has no name, category or value");
@@ -315,14 +316,11 @@ bool headerKindOf(const std::string& line, HeaderKind& kind) {
         return false;
     }
     const std::size_t end = line.find(' ', prefix.size());
-    const std::string word = line.substr(prefix.size(), end == std::string::npos
-                                                            ? std::string::npos
-                                                            : end - prefix.size());
+    const std::string word = line.substr(
+        prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
     static const std::pair<const char*, HeaderKind> kinds[] = {
-        {"PART", HeaderKind::Part},
-        {"ASSEMBLY", HeaderKind::Assembly},
-        {"NEUTRAL", HeaderKind::Neutral},
-        {"INST_ASSEMBLY", HeaderKind::InstAssembly},
+        {"PART", HeaderKind::Part},          {"ASSEMBLY", HeaderKind::Assembly},
+        {"NEUTRAL", HeaderKind::Neutral},    {"INST_ASSEMBLY", HeaderKind::InstAssembly},
         {"INST_PART", HeaderKind::InstPart},
     };
     for (const auto& k : kinds) {
@@ -366,8 +364,8 @@ ModelClass defaultClass(const ModelDesc& d) {
 void readBody(const json& j, ModelDesc& d) {
     onlyMembers(j,
                 {"format", "comment", "name", "typeCode", "class", "lengthUnit", "massUnit",
-                 "unitFactor", "headerText", "nameStatus", "attributes", "components",
-                 "tracker", "component", "faults", "none"},
+                 "unitFactor", "headerText", "nameStatus", "attributes", "components", "tracker",
+                 "component", "faults", "none"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");

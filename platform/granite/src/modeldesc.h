@@ -19,8 +19,8 @@ enum class HeaderKind { Part, Assembly, Neutral, InstAssembly, InstPart };
 enum class ModelClass { Part, Assembly, ProEAssembly };
 
 struct AttributeDesc {
-    bool null = false;    // an empty item in the list
-    bool general = true;  // KGeneralAttribute; otherwise a plain KAttribute
+    bool null = false;   // an empty item in the list
+    bool general = true; // KGeneralAttribute; otherwise a plain KAttribute
     xstring name;
     bool hasDescriptor = true;
     std::int32_t category = 1;
@@ -59,7 +59,7 @@ struct ModelDesc {
     std::map<std::int32_t, std::vector<AttributeDesc>> attributes;
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
-    xstring instanceName;     // the component of a part instance file
+    xstring instanceName; // the component of a part instance file
     xstring instanceFileName;
     std::vector<gstub::Fault> faults;
     std::vector<gstub::None> none;

@@ -121,10 +121,16 @@ struct ObjectAccess {
     static std::int32_t refs(const xobject* o) { return o->m_refs; }
 };
 
-void internalAttach(xobject* object) { ObjectAccess::attach(object, true); }
-void internalRelease(xobject* object) { ObjectAccess::release(object, true); }
+void internalAttach(xobject* object) {
+    ObjectAccess::attach(object, true);
+}
+void internalRelease(xobject* object) {
+    ObjectAccess::release(object, true);
+}
 
-void destroyObject(xobject* object) { ObjectAccess::destroy(object); }
+void destroyObject(xobject* object) {
+    ObjectAccess::destroy(object);
+}
 
 void resetObjectCounters() {
     std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
@@ -176,9 +182,13 @@ const xrtti* xobject::getClassRtti() {
     return &r;
 }
 
-const xrtti* xobject::getRtti() const { return getClassRtti(); }
+const xrtti* xobject::getRtti() const {
+    return getClassRtti();
+}
 
-bool xobject::isKindOf(const xrtti* rtti) const { return getRtti()->isKindOf(rtti); }
+bool xobject::isKindOf(const xrtti* rtti) const {
+    return getRtti()->isKindOf(rtti);
+}
 
 xobject::xobject(bool refCountable) : m_refCountable(refCountable) {
     std::lock_guard<std::recursive_mutex> lock(granite::detail::toolkitMutex());
@@ -203,7 +213,9 @@ xobject::~xobject() {
     }
 }
 
-void* xobject::operator new(std::size_t size) { return ::operator new(size); }
+void* xobject::operator new(std::size_t size) {
+    return ::operator new(size);
+}
 
 void xobject::operator delete(void* p, std::size_t size) noexcept {
     if (p == nullptr) {
@@ -221,7 +233,15 @@ void xobject::operator delete(void* p, std::size_t size) noexcept {
     }
 }
 
-void xrcattach(xobject* object) { ObjectAccess::attach(object, false); }
-void xrcrelease(xobject* object) { ObjectAccess::release(object, false); }
-void xrcuniattach(xobject* object) { ObjectAccess::attach(object, false); }
-void xrcunirelease(xobject* object) { ObjectAccess::release(object, false); }
+void xrcattach(xobject* object) {
+    ObjectAccess::attach(object, false);
+}
+void xrcrelease(xobject* object) {
+    ObjectAccess::release(object, false);
+}
+void xrcuniattach(xobject* object) {
+    ObjectAccess::attach(object, false);
+}
+void xrcunirelease(xobject* object) {
+    ObjectAccess::release(object, false);
+}

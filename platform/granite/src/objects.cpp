@@ -23,7 +23,9 @@ using granite::detail::iref;
 
 // ---- Errors ---------------------------------------------------------------
 
-void xthrow(xthrowable* error) { throw error; }
+void xthrow(xthrowable* error) {
+    throw error;
+}
 
 KXKernelError::KXKernelError(std::int32_t number, bool refCountable)
     : xthrowable(refCountable), m_number(number) {}
@@ -42,8 +44,7 @@ xrchandle<xobject> KList::GetItem(std::int32_t index) const {
     Call call("GetItem", this);
     call.check();
     if (index < 0 || index >= static_cast<std::int32_t>(m_items.size())) {
-        granite::detail::raise(
-            granite::detail::makeError(true, gstub::kIndexErrorNumber, true));
+        granite::detail::raise(granite::detail::makeError(true, gstub::kIndexErrorNumber, true));
     }
     return m_items[static_cast<std::size_t>(index)].handle();
 }
@@ -58,8 +59,7 @@ xstring KNameList::GetItem(std::int32_t index) const {
     Call call("GetItem", this);
     call.check();
     if (index < 0 || index >= static_cast<std::int32_t>(m_names.size())) {
-        granite::detail::raise(
-            granite::detail::makeError(true, gstub::kIndexErrorNumber, true));
+        granite::detail::raise(granite::detail::makeError(true, gstub::kIndexErrorNumber, true));
     }
     return m_names[static_cast<std::size_t>(index)];
 }
@@ -106,7 +106,8 @@ xstring KComponent::FileName() const {
 
 // ---- Models ---------------------------------------------------------------
 
-KWModel::KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc) : m_desc(std::move(desc)) {}
+KWModel::KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc)
+    : m_desc(std::move(desc)) {}
 
 xstring KWModel::Name() const {
     Call call("Name", this);

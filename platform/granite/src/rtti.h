@@ -3,8 +3,8 @@
 
 #include "granite/xobject.h"
 
-#define GRANITE_DEFINE_CLASS(Class, Base)                                                      \
-    const xrtti* Class::getClassRtti() {                                                       \
-        static const xrtti rtti{#Class, Base::getClassRtti()};                                 \
-        return &rtti;                                                                          \
+#define GRANITE_DEFINE_CLASS(Class, Base)                                                          \
+    const xrtti* Class::getClassRtti() {                                                           \
+        static const xrtti rtti{#Class, Base::getClassRtti()};                                     \
+        return &rtti;                                                                              \
     }

@@ -250,10 +250,9 @@ xrchandle<KWModel> KWSession::RetrieveModel(const xstring& name, bool instance,
     if (!desc) {
         return {};
     }
-    const bool kindFits = instance ? (desc->kind == HeaderKind::InstAssembly ||
-                                      desc->kind == HeaderKind::InstPart)
-                                   : (desc->kind == HeaderKind::Assembly ||
-                                      desc->kind == HeaderKind::Part);
+    const bool kindFits =
+        instance ? (desc->kind == HeaderKind::InstAssembly || desc->kind == HeaderKind::InstPart)
+                 : (desc->kind == HeaderKind::Assembly || desc->kind == HeaderKind::Part);
     if (!kindFits) {
         return {};
     }
@@ -266,14 +265,16 @@ xrchandle<KWModel> KWSession::RetrieveModel(const xstring& name, bool instance,
 
 // ---- Retrieval options, tracker ---------------------------------------------
 
-void KRetrieveOptions::setFlag(int index, bool on) { m_flags[index] = on; }
+void KRetrieveOptions::setFlag(int index, bool on) {
+    m_flags[index] = on;
+}
 
-#define GRANITE_RETRIEVE_FLAG(Letter, Index)                                                   \
-    void KRetrieveOptions::SetRetrieveFlag##Letter(bool on) {                                  \
-        Call call("SetRetrieveFlag" #Letter, this);                                            \
-        call.log([&] { return logBool(on); });                                                 \
-        call.check();                                                                          \
-        setFlag(Index, on);                                                                    \
+#define GRANITE_RETRIEVE_FLAG(Letter, Index)                                                       \
+    void KRetrieveOptions::SetRetrieveFlag##Letter(bool on) {                                      \
+        Call call("SetRetrieveFlag" #Letter, this);                                                \
+        call.log([&] { return logBool(on); });                                                     \
+        call.check();                                                                              \
+        setFlag(Index, on);                                                                        \
     }
 GRANITE_RETRIEVE_FLAG(A, 0)
 GRANITE_RETRIEVE_FLAG(B, 1)

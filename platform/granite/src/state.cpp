@@ -67,7 +67,9 @@ xthrowable* makeError(bool kernel, std::int32_t number, bool refCountable) {
     return e;
 }
 
-void raise(xthrowable* error) { throw error; }
+void raise(xthrowable* error) {
+    throw error;
+}
 
 std::string Call::install(const xstring& name) {
     State& s = state();
@@ -118,7 +120,9 @@ std::string logText(const xstring& text) {
     return text.IsNull() ? std::string("null") : "\"" + text.ToUtf8() + "\"";
 }
 
-std::string logBool(bool value) { return value ? "true" : "false"; }
+std::string logBool(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string logObject(const xobject* object) {
     return object == nullptr ? std::string("null") : std::string(object->getRtti()->name);

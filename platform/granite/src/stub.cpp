@@ -62,7 +62,9 @@ bool IsNone(None what) {
     return state().isNone(what);
 }
 
-const char* NoneName(None what) { return granite::detail::noneName(what); }
+const char* NoneName(None what) {
+    return granite::detail::noneName(what);
+}
 
 void AddFault(const Fault& fault) {
     Lock lock(toolkitMutex());
@@ -113,7 +115,9 @@ Counters GetCounters() {
     return c;
 }
 
-std::int32_t RefCount(const xobject* object) { return granite::detail::liveRefCount(object); }
+std::int32_t RefCount(const xobject* object) {
+    return granite::detail::liveRefCount(object);
+}
 
 std::vector<std::string> CallLog() {
     Lock lock(toolkitMutex());

@@ -213,4 +213,6 @@ xany xany::OfType(std::int32_t typeCode) {
     return a;
 }
 
-xstring XanyToXstring(const xany& value) { return value.AsXstring(); }
+xstring XanyToXstring(const xany& value) {
+    return value.AsXstring();
+}

@@ -35,7 +35,7 @@ protected:
     KComponent() = default;
 
 private:
-    xstring m_name;     // the component's name in the assembly
+    xstring m_name; // the component's name in the assembly
     xstring m_fileName;
     std::int32_t m_state = 2; // dependency state when the model is missing
     granite::detail::iref<KWModel> m_model;

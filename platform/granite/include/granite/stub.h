@@ -60,11 +60,11 @@ constexpr std::int32_t kIndexErrorNumber = 10004;
 // before the operation does anything.
 struct Fault {
     std::string op;
-    bool kernel = true;          // KXKernelError; false: KXToolkitError
-    std::int32_t number = 0;     // kernel error number
-    bool refCountable = true;    // false: the error is not ref-countable
-    std::int32_t call = 1;       // 1 = first call, n = n-th call, kEveryCall = every call
-    std::string className;       // when set, only calls on objects of this class or a subclass
+    bool kernel = true;       // KXKernelError; false: KXToolkitError
+    std::int32_t number = 0;  // kernel error number
+    bool refCountable = true; // false: the error is not ref-countable
+    std::int32_t call = 1;    // 1 = first call, n = n-th call, kEveryCall = every call
+    std::string className;    // when set, only calls on objects of this class or a subclass
 };
 GRANITE_API void AddFault(const Fault& fault);
 GRANITE_API void ClearFaults();
@@ -116,7 +116,7 @@ GRANITE_API std::size_t CountCalls(const std::string& op);
 
 // ---- Session contents and model files -----------------------------------
 
-// The names of the models the session holds, in retrieval order.
+// The names of the models the session holds, in load order.
 GRANITE_API std::vector<std::string> SessionModels();
 // Why the last model file that could not be read was refused; empty if none.
 GRANITE_API std::string LastRefusal();

@@ -26,8 +26,8 @@ class Builder;
 
 // Class descriptor: one static instance per toolkit class.
 struct GRANITE_API xrtti {
-    const char* name;   // the class name, e.g. "KProEAssembly"
-    const xrtti* base;  // the descriptor of the base class; null for xobject
+    const char* name;  // the class name, e.g. "KProEAssembly"
+    const xrtti* base; // the descriptor of the base class; null for xobject
 
     // True when this class is `other` or derives from it.
     bool isKindOf(const xrtti* other) const;
@@ -77,26 +77,28 @@ GRANITE_API void xrcunirelease(xobject* object);
 
 // Declares a toolkit class's descriptor and its checked downcast. Use inside
 // the class body; GRANITE_DEFINE_CLASS in the library's source defines it.
-#define GRANITE_RTTI(Class)                                                                    \
-    friend class ::granite::detail::Builder;                                                   \
-                                                                                               \
-public:                                                                                        \
-    static const xrtti* getClassRtti();                                                        \
-    const xrtti* getRtti() const override { return Class::getClassRtti(); }
-
-#define GRANITE_CAST(Class)                                                                    \
-public:                                                                                        \
-    static Class* cast(xobject* object) {                                                      \
-        return object != nullptr && object->isKindOf(Class::getClassRtti())                    \
-                   ? static_cast<Class*>(object)                                               \
-                   : nullptr;                                                                  \
-    }                                                                                          \
-    template <class U> static Class* cast(const xrchandle<U>& handle) {                        \
-        return Class::cast(static_cast<xobject*>(handle.get()));                               \
+#define GRANITE_RTTI(Class)                                                                        \
+    friend class ::granite::detail::Builder;                                                       \
+                                                                                                   \
+public:                                                                                            \
+    static const xrtti* getClassRtti();                                                            \
+    const xrtti* getRtti() const override {                                                        \
+        return Class::getClassRtti();                                                              \
     }
 
-#define GRANITE_CLASS(Class)                                                                   \
-    GRANITE_RTTI(Class)                                                                        \
+#define GRANITE_CAST(Class)                                                                        \
+public:                                                                                            \
+    static Class* cast(xobject* object) {                                                          \
+        return object != nullptr && object->isKindOf(Class::getClassRtti())                        \
+                   ? static_cast<Class*>(object)                                                   \
+                   : nullptr;                                                                      \
+    }                                                                                              \
+    template <class U> static Class* cast(const xrchandle<U>& handle) {                            \
+        return Class::cast(static_cast<xobject*>(handle.get()));                                   \
+    }
+
+#define GRANITE_CLASS(Class)                                                                       \
+    GRANITE_RTTI(Class)                                                                            \
     GRANITE_CAST(Class)
 
 // A counted handle: holds one reference on its object for as long as it
@@ -174,8 +176,12 @@ template <class T, class U> bool operator==(const xrchandle<T>& a, const xrchand
 template <class T, class U> bool operator!=(const xrchandle<T>& a, const xrchandle<U>& b) {
     return !(a == b);
 }
-template <class T> bool operator==(const xrchandle<T>& a, std::nullptr_t) { return !a; }
-template <class T> bool operator!=(const xrchandle<T>& a, std::nullptr_t) { return bool(a); }
+template <class T> bool operator==(const xrchandle<T>& a, std::nullptr_t) {
+    return !a;
+}
+template <class T> bool operator!=(const xrchandle<T>& a, std::nullptr_t) {
+    return bool(a);
+}
 
 // A new handle of class U on the same object, empty when the object is not a U.
 template <class U, class T> xrchandle<U> xrchandle_cast(const xrchandle<T>& handle) {

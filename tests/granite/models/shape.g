@@ -1,0 +1,2 @@
+#UGC:2 ASSEMBLY
+{"class": "assembly", "components": [{"fileName": "bracket.prt"}]}
