@@ -5,6 +5,7 @@
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/query_result.h"
+#include "producer/units_strings.h"
 #include "zef/physical_material_extension_data.h"
 #include "zef/pmi3da_extension_data.h"
 #include "zef/util.h"
@@ -16,8 +17,6 @@ namespace ZEF {
 
 namespace {
 PROEProducerImpl* g_current = nullptr;
-
-const char* const kPhysicalMaterialTypeId = "66A95D96-E267-4B3C-940D-EFC0B536759F";
 
 [[noreturn]] void ThrowGeneral(const char* message) {
     AssertOption::IsAssertEnabled();

@@ -5,4 +5,5 @@
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/query_result.h"
+#include "producer/units_strings.h"
 #include "producer/versioned_names.h"

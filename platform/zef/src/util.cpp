@@ -1,5 +1,6 @@
 #include "zef/util.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -207,6 +208,26 @@ void IOUtil::SetModuleBase(const char* moduleName, const UTF16String& folder) {
 bool IOUtil::IsFileExisted(const UTF16String& path) {
     struct stat st;
     return !path.empty() && ::stat(UTF8String(path).c_str(), &st) == 0;
+}
+
+std::vector<UTF16String> IOUtil::FindFiles(const UTF16String& folder, const UTF16String& prefix) {
+    std::vector<UTF16String> names;
+    const UTF8String dirName = folder.empty() ? UTF8String(".") : UTF8String(folder);
+    DIR* dir = ::opendir(dirName.c_str());
+    if (!dir)
+        return names;
+    const UTF16String lowerPrefix = prefix.ToLower();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string raw = entry->d_name;
+        if (raw == "." || raw == "..")
+            continue;
+        const UTF16String name = UTF16String::FromUTF8(raw);
+        if (name.size() >= prefix.size() &&
+            UTF16String(name.substr(0, prefix.size())).ToLower() == lowerPrefix)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 bool IOUtil::FileModificationTime(const UTF16String& path, Time& time) {

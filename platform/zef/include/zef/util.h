@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace ZEF {
 
@@ -71,6 +72,12 @@ public:
     static UTF16String ModuleBase(const char* moduleName);
     static void SetModuleBase(const char* moduleName, const UTF16String& folder);
     static bool IsFileExisted(const UTF16String& path);
+    // The names of the entries of `folder` (files and folders, without "." and
+    // "..") whose names begin with `prefix`, compared without regard to letter
+    // case as the Windows file system does; each as it is spelt on disk. An
+    // empty folder means the current one; a folder that cannot be read gives
+    // nothing.
+    static std::vector<UTF16String> FindFiles(const UTF16String& folder, const UTF16String& prefix);
     static bool FileModificationTime(const UTF16String& path, Time& time);
 };
 
