@@ -1,0 +1,51 @@
+// The whole host pass on arbitrary bytes after each of the five headers (and
+// in ".g" files): every outcome is a finished pass or a host exception, and
+// no toolkit object or reference is left behind.
+#include "fuzz_support.h"
+
+#include "granite/stub.h"
+#include "host_driver/host_driver.h"
+
+#include <string>
+
+namespace {
+struct Kind {
+    const char* name;
+    const char* header;
+};
+const Kind kKinds[] = {
+    {"m.prt", "#UGC:2 PART\n"},      {"m.asm", "#UGC:2 ASSEMBLY\n"},
+    {"m.neu", "#UGC:2 NEUTRAL\n"},   {"m.xas", "#UGC:2 INST_ASSEMBLY\n"},
+    {"m.xpr", "#UGC:2 INST_PART\n"}, {"m.g", "#UGC:2 PART\n"},
+    {"n.g", "#UGC:2 ASSEMBLY\n"},    {"n.neu", "#UGC:2 NEUTRAL\n0 Neutral_assem ->\n"},
+};
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gstub::SetCallLogEnabled(false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const Kind& kind = kKinds[data[0] % (sizeof kKinds / sizeof kKinds[0])];
+    gstub::Reset();
+    const std::string path = zeffuzz::WriteInput(kind.name, data + 1, size - 1, kind.header);
+
+    zefhost::DriverOptions options;
+    options.produceFileForComponent = (data[0] & 0x10) != 0;
+    options.produceRefFileInfo = (data[0] & 0x20) != 0;
+    // Anything but a host exception escaping the pass ends the run here.
+    const zefhost::RunResult result = zefhost::Run(path, options);
+    (void)result;
+
+    const gstub::Counters c = gstub::GetCounters();
+    if (c.callerReferences != 0)
+        zeffuzz::Finding("toolkit references held after the pass");
+    if (c.badReleases != 0 || c.badAttaches != 0)
+        zeffuzz::Finding("toolkit object released or attached wrongly");
+    if (!gstub::SessionModels().empty())
+        zeffuzz::Finding("a model stayed in the toolkit session");
+    return 0;
+}
