@@ -239,6 +239,7 @@ struct RouteCase {
     const char* route;   // the log entry of the retrieval
     bool isAssembly;
     bool instanceRoute;
+    bool setMode = false; // the name's status asks for SetMode(2, true)
 };
 
 TEST_F(ModelOpening, EachKindTakesItsRouteWithItsModelName) {
@@ -252,7 +253,10 @@ TEST_F(ModelOpening, EachKindTakesItsRouteWithItsModelName) {
         {"Rack.neu", kNeutral, R"(, "class": "assembly")", false,
          "ImportModel(2,KModelFile,KNeutralImportSettings,null)", true, false},
         {"Bracket.PRT", kPart, "", true, R"(RetrievePart(KModelFile,"bracket"))", false, false},
+        {"Nut.prt", kPart, R"(, "nameStatus": 2)", true, R"(RetrievePart(KModelFile,"nut"))", false,
+         false, true},
         {"Top.ASM", kAssembly, "", true, "RetrieveModel(", true, false},
+        {"Rig.asm", kAssembly, R"(, "nameStatus": 2)", true, "RetrieveModel(", true, false, true},
         {"Long.XPR", kPartInstance, "", true, R"(RetrieveInstance(KModelFile,"long"))", false,
          true},
         {"Small.XAS", kAssemblyInstance, "", true, "RetrieveModel(", true, true},
@@ -281,6 +285,14 @@ TEST_F(ModelOpening, EachKindTakesItsRouteWithItsModelName) {
         EXPECT_GE(named, 1u);
         EXPECT_TRUE(routed) << c.route;
         EXPECT_EQ(closed, opened) << "every model file is closed";
+        EXPECT_EQ(gstub::CountCalls("SetMode"), c.setMode ? 1u : 0u);
+        if (c.setMode) {
+            const auto log = gstub::CallLog();
+            const auto mode = std::find(log.begin(), log.end(), "SetMode(2,true)");
+            ASSERT_TRUE(mode != log.end() && mode != log.begin() && mode + 1 != log.end());
+            EXPECT_TRUE(StartsWith(*(mode - 1), "NameStatus(")) << *(mode - 1);
+            EXPECT_TRUE(StartsWith(*(mode + 1), "OpenModelFile(")) << *(mode + 1);
+        }
         const PROEFileProbeRecord* record = Record();
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->model);
