@@ -1,7 +1,9 @@
 #include "document/file.h"
 
+#include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/producer_impl.h"
+#include "producer/units_strings.h"
 #include "producer/versioned_names.h"
 #include "zef/util.h"
 
@@ -66,10 +68,22 @@ bool PROEFile::ReferencedFile(std::uint64_t index, UTF8String& fileName, UTF16St
     return true;
 }
 
+void PROEFile::ApplyModelDisplayLengthUnit() {
+    if (!model_)
+        return;
+    // The unit map takes its handle over; the file keeps its own model.
+    xrchandle<KWModel> model = model_;
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(model);
+    if (unit != kUnitUnknown)
+        SetDisplayLengthUnit(unit);
+}
+
 void PROEFile::Load(PROEFileProbeRecord& record) {
     isAssembly_ = record.isAssembly;
     kind_ = record.kind;
     model_ = record.ModelHandle();
+    if (!record.instanceRoute && !PROEUtil::NoLoadRequested())
+        ApplyModelDisplayLengthUnit();
 
     // The part, the assembly tree and the instance of an instance file are
     // built here from the model, each as the only child of the file.

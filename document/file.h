@@ -41,6 +41,7 @@ public:
 
 private:
     void ComposeId();
+    void ApplyModelDisplayLengthUnit();
 
     std::uint32_t kind_;
     UTF16String path_;

@@ -28,6 +28,18 @@ void ReportFileException(const UTF16String& path, FileException::FileErrorCodeEn
     impl->PendingFileExceptions().push_back(exception);
 }
 
+FileException::FileErrorCodeEnum KernelErrorFileCode(std::int32_t number) {
+    switch (number) {
+    case kKernelErrorCorrupt:
+        return FileException::kCode10;
+    case kKernelErrorVersion:
+    case kKernelErrorVersionOther:
+        return FileException::kCode13;
+    default:
+        return FileException::kOtherKernelError;
+    }
+}
+
 bool IsKernelError(const xobject* object) {
     return object && object->isKindOf(KXKernelError::getClassRtti());
 }

@@ -26,6 +26,10 @@ FileException MakeFileException(const UTF16String& path, FileException::FileErro
 // until the producer has an event manager. Never throws on its own account.
 void ReportFileException(const UTF16String& path, FileException::FileErrorCodeEnum code);
 
+// The file error code of a kernel error that ends an opening or a pass:
+// 10059 gives 10, 10062 and 10067 give 13, any other number 0.
+FileException::FileErrorCodeEnum KernelErrorFileCode(std::int32_t number);
+
 // Whether the toolkit object is a kernel error; false for null.
 bool IsKernelError(const xobject* object);
 

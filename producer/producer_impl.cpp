@@ -102,26 +102,29 @@ bool PROEProducerImpl::OpenSession() {
     record_ = std::make_unique<PROEFileProbeRecord>(path_);
     FileException prepared = PROEUtil::MakeFileException(path_, FileException::kOtherKernelError);
     try {
-        PROEUtil::OpenModel(*record_);
-    } catch (xthrowable* error) {
-        PROEUtil::CaughtToolkitError caught(error);
-        if (caught.IsKernelError()) {
-            switch (caught.ErrorNumber()) {
-            case PROEUtil::kKernelErrorCorrupt:
-                prepared.SetErrorCode(FileException::kCode10);
-                break;
-            case PROEUtil::kKernelErrorVersion:
-            case PROEUtil::kKernelErrorVersionOther:
-                prepared.SetErrorCode(FileException::kCode13);
-                break;
-            default:
-                prepared.SetErrorCode(FileException::kOtherKernelError);
-                break;
+        try {
+            PROEUtil::OpenModel(*record_);
+        } catch (xthrowable* error) {
+            PROEUtil::CaughtToolkitError caught(error);
+            if (caught.IsKernelError()) {
+                prepared.SetErrorCode(PROEUtil::KernelErrorFileCode(caught.ErrorNumber()));
+                AssertOption::IsAssertEnabled();
+                throw prepared;
             }
-            AssertOption::IsAssertEnabled();
-            throw prepared;
+            // Any other toolkit error object is released and the session
+            // counts as open, as long as the model was retrieved before it;
+            // without one the pass would go on with nothing to read.
+            if (!record_->model && !record_->unsupported) {
+                prepared.SetErrorCode(FileException::kNotReadable);
+                AssertOption::IsAssertEnabled();
+                throw prepared;
+            }
         }
-        // Any other toolkit error object is released and the session counts as open.
+    } catch (...) {
+        // A failed opening keeps nothing: its record goes, and with it any
+        // model already retrieved into the toolkit session.
+        record_.reset();
+        throw;
     }
     sessionOpen_ = true;
     session.release();
@@ -189,11 +192,26 @@ void PROEProducerImpl::BeginProcess(const IdSet& typeIds, const FilterOptions* f
     requestedTypeIds_ = typeIds;
 
     processing_ = true;
-    auto file = std::make_unique<PROEFile>(path_);
-    file->Load(*record_);
-    rootId_ = std::make_unique<RootId>(static_cast<const IFile*>(file.get()));
-    // The file joins the collector after everything below it.
-    collector_->AddObject(file.release());
+    try {
+        auto file = std::make_unique<PROEFile>(path_);
+        file->Load(*record_);
+        rootId_ = std::make_unique<RootId>(static_cast<const IFile*>(file.get()));
+        // The file joins the collector after everything below it.
+        collector_->AddObject(file.release());
+    } catch (xthrowable* error) {
+        // Toolkit errors never reach the host: the pass is undone and the
+        // host sees a file exception, as for a failed opening.
+        FileException::FileErrorCodeEnum code = FileException::kOtherKernelError;
+        {
+            PROEUtil::CaughtToolkitError caught(error);
+            if (caught.IsKernelError())
+                code = PROEUtil::KernelErrorFileCode(caught.ErrorNumber());
+        }
+        EndProcess();
+        rootId_.reset();
+        AssertOption::IsAssertEnabled();
+        throw PROEUtil::MakeFileException(path_, code);
+    }
 }
 
 void PROEProducerImpl::EndProcess() {

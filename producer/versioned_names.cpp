@@ -2,6 +2,9 @@
 
 #include "zef/util.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ZEF {
 namespace PROEUtil {
 
@@ -74,11 +77,22 @@ UTF16String FindLatestVersionFile(const UTF16String& basePath) {
     if (baseName.empty())
         return basePath;
 
-    // The listing matches without regard to case; a candidate must be the
-    // base name, ".", and a version number, nothing else.
+    // The listing matches without regard to case, as the file system of the
+    // toolkit's home platform does; a candidate must be the base name, ".",
+    // and a version number, nothing else. Names are taken in sorted order so
+    // that the answer does not depend on the order of the listing.
+    std::vector<UTF16String> names = IOUtil::FindFiles(folder, baseName);
+    std::sort(names.begin(), names.end());
     std::int32_t best = 0;
-    UTF16String bestName;
-    for (const UTF16String& name : IOUtil::FindFiles(folder, baseName + u".")) {
+    UTF16String bestName, plainName;
+    for (const UTF16String& name : names) {
+        if (name.size() == baseName.size()) {
+            if (plainName.empty() || name == baseName)
+                plainName = name;
+            continue;
+        }
+        if (name[baseName.size()] != u'.')
+            continue;
         const UTF16String suffix(name.substr(baseName.size() + 1));
         if (suffix.empty() || !IsVersionNumber(UTF8String(suffix)))
             continue;
@@ -88,9 +102,14 @@ UTF16String FindLatestVersionFile(const UTF16String& basePath) {
             bestName = name;
         }
     }
-    if (best == 0)
-        return basePath;
-    return UTF16String(basePath.substr(0, sep == UTF16String::npos ? 0 : sep + 1)) + bestName;
+    const UTF16String prefix(basePath.substr(0, sep == UTF16String::npos ? 0 : sep + 1));
+    if (best != 0)
+        return prefix + bestName;
+    // Without a numbered version, the plain file as it is spelt on disk, so
+    // that a status check of the answer finds it.
+    if (!plainName.empty() && plainName != baseName)
+        return prefix + plainName;
+    return basePath;
 }
 
 } // namespace PROEUtil

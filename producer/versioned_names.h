@@ -23,9 +23,10 @@ void SplitComponentPath(const UTF16String& path, UTF16String& folder, UTF16Strin
 std::int32_t FileNameVersion(const UTF16String& fileName);
 
 // The newest numbered version of the base path that exists in its folder
-// (bracket.prt.10 before bracket.prt.9), as the name is spelt on disk; the
-// base path itself when there is none. Only names made of the base name, "."
-// and a version number count.
+// (bracket.prt.10 before bracket.prt.9), as the name is spelt on disk. Without
+// one, the base path, spelt as on disk when the file exists there only under
+// another case. Names are matched without regard to case; only names made of
+// the base name, "." and a version number count as versions.
 UTF16String FindLatestVersionFile(const UTF16String& basePath);
 
 } // namespace PROEUtil

@@ -314,6 +314,28 @@ TEST_F(SessionTest, EraseModelByNameHandsTheModelToTheCaller) {
     EXPECT_EQ(gstub::RefCount(raw), -1);
 }
 
+TEST_F(SessionTest, ErasingAnAssemblyTakesItsUnsharedComponentModelsAlong) {
+    write("top.asm", "#UGC:2 ASSEMBLY",
+          R"({"name": "TOP", "components": [{"fileName": "sub.asm"}, {"fileName": "nut.prt"}]})");
+    write("sub.asm", "#UGC:2 ASSEMBLY",
+          R"({"name": "SUB", "components": [{"fileName": "bolt.prt"}]})");
+    write("other.asm", "#UGC:2 ASSEMBLY",
+          R"({"name": "OTHER", "components": [{"fileName": "nut.prt"}]})");
+    write("bolt.prt", "#UGC:2 PART", R"({"name": "BOLT"})");
+    write("nut.prt", "#UGC:2 PART", R"({"name": "NUT"})");
+    xrchandle<KSession> session = KGetSession();
+    // BOLT is retrieved by itself as well; NUT is shared with OTHER.
+    EXPECT_TRUE(work()->RetrieveModel(path("top.asm"), false, {}, {}, {}));
+    EXPECT_TRUE(work()->RetrieveModel(path("bolt.prt"), false, {}, {}, {}));
+    EXPECT_TRUE(work()->RetrieveModel(path("other.asm"), false, {}, {}, {}));
+    session->EraseModel("TOP", 0);
+    EXPECT_EQ(gstub::SessionModels(), (std::vector<std::string>{"BOLT", "NUT", "OTHER"}));
+    session->EraseModelByName("OTHER").release();
+    EXPECT_EQ(gstub::SessionModels(), std::vector<std::string>{"BOLT"});
+    session->EraseModel("BOLT", 1);
+    EXPECT_TRUE(gstub::SessionModels().empty());
+}
+
 TEST_F(SessionTest, NoneSwitchesEmptyEachAnswer) {
     write("p.prt", "#UGC:2 PART");
     write("j.xpr", "#UGC:2 INST_PART");

@@ -2,6 +2,7 @@
 // order of calls, the session, the accessor, the requested ids, the pending
 // file exceptions, PATH, and that a pass leaves no toolkit object behind.
 #include "producer/file_errors.h"
+#include "producer/probe.h"
 #include "producer/producer_impl.h"
 #include "support/model_dir.h"
 #include "support/stand_in.h"
@@ -97,10 +98,11 @@ TEST_F(Protocol, QueryFileAnswersOneObjectAndLeavesUnknownFilesAlone) {
     PROEProducer part(part_, &options_);
     part.QueryFile()->IsRecognized(recognized);
     EXPECT_TRUE(recognized);
-    EXPECT_EQ(gstub::CountCalls("KGetSession"), 2u); // the opening's and the model opening's
+    // The opening's, the model opening's and the version text's.
+    EXPECT_EQ(gstub::CountCalls("KGetSession"), 3u);
     // BeginProcess finds the session open and does not open it again.
     part.BeginProcess(ZEF::IdSet(), nullptr, &events_);
-    EXPECT_EQ(gstub::CountCalls("KGetSession"), 2u);
+    EXPECT_EQ(gstub::CountCalls("KGetSession"), 3u);
 }
 
 struct FlagsCase {
@@ -234,17 +236,41 @@ TEST_F(Protocol, KernelErrorsOfTheOpeningBecomeFileExceptions) {
     }
 }
 
-TEST_F(Protocol, OtherToolkitErrorsOfTheOpeningAreReleasedAndIgnored) {
-    for (const bool refCountable : {true, false}) {
-        ResetToolkit();
-        gstub::FailWithToolkitError("KGetSession", refCountable, 2);
-        {
-            PROEProducer producer(part_, &options_);
-            producer.BeginProcess(ZEF::IdSet(), nullptr, &events_);
-            EXPECT_TRUE(PROEProducerImpl::Current()->SessionOpen());
-            EXPECT_EQ(gstub::GetCounters().faultsRaised, 1);
+struct OtherErrorCase {
+    const char* op;
+    std::int32_t call;
+    bool opens; // the model was retrieved before the error
+};
+
+TEST_F(Protocol, OtherToolkitErrorsOfTheOpeningAreReleased) {
+    // The model opening's own KGetSession fails before anything is retrieved:
+    // nothing to read, code 4. The version text fails after the retrieval:
+    // the error is ignored and the session counts as open.
+    const OtherErrorCase cases[] = {{"KGetSession", 2, false}, {"HeaderText", 1, true}};
+    for (const auto& c : cases) {
+        for (const bool refCountable : {true, false}) {
+            ResetToolkit();
+            gstub::FailWithToolkitError(c.op, refCountable, c.call);
+            {
+                PROEProducer producer(part_, &options_);
+                const auto e = Catch<FileException>(
+                    [&] { producer.BeginProcess(ZEF::IdSet(), nullptr, &events_); });
+                EXPECT_EQ(gstub::GetCounters().faultsRaised, 1) << c.op;
+                const PROEProducerImpl* impl = PROEProducerImpl::Current();
+                EXPECT_EQ(impl->SessionOpen(), c.opens) << c.op;
+                if (c.opens) {
+                    EXPECT_FALSE(e) << c.op;
+                    ASSERT_NE(impl->ProbeRecord(), nullptr);
+                    EXPECT_TRUE(impl->ProbeRecord()->model);
+                } else {
+                    ASSERT_TRUE(e) << c.op;
+                    EXPECT_EQ(e->ErrorCode(), FileException::kNotReadable);
+                    EXPECT_EQ(e->FileName(), part_);
+                    EXPECT_EQ(impl->ProbeRecord(), nullptr);
+                }
+            }
+            ExpectNoToolkitLeak();
         }
-        ExpectNoToolkitLeak();
     }
 }
 

@@ -135,6 +135,13 @@ TEST(VersionNames, FindLatestVersionFile) {
     // The name is matched without regard to case and answered as on disk.
     dir.Write("Gear.PRT.4", "x");
     EXPECT_EQ(U::FindLatestVersionFile(base("gear.prt")), base("Gear.PRT.4"));
+    // Without a numbered version, the plain file as spelt on disk; the exact
+    // spelling when it is there.
+    dir.Write("Nut.Prt", "x");
+    EXPECT_EQ(U::FindLatestVersionFile(base("nut.prt")), base("Nut.Prt"));
+    dir.Write("pin.prt", "x");
+    dir.Write("PIN.PRT", "x");
+    EXPECT_EQ(U::FindLatestVersionFile(base("pin.prt")), base("pin.prt"));
     EXPECT_EQ(U::FindLatestVersionFile(base("missing/x.prt")), base("missing/x.prt"));
 }
 

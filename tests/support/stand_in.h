@@ -1,5 +1,5 @@
 // A test that uses the toolkit stand-in: a fresh toolkit session before, and
-// after the test no toolkit object beyond the session itself, no reference
+// after the test no toolkit object beyond the toolkit's own session objects, no reference
 // held and no bad release or attach.
 #pragma once
 
@@ -15,10 +15,13 @@ protected:
     void SetUp() override { ResetToolkit(); }
     void TearDown() override { ExpectNoToolkitLeak(); }
 
-    // A fresh session; the session object itself is the only live object.
+    // A fresh session; the toolkit's own objects behind the entry points
+    // (session, base session, translator) are the only live objects.
     static void ResetToolkit() {
         gstub::Reset();
         KGetSession().release();
+        KGetBaseSession().release();
+        KGetTranslator().release();
         sessionObjects_ = gstub::GetCounters().liveObjects;
         gstub::ClearCallLog();
     }

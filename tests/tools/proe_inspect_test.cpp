@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,55 @@ TEST(ProeInspect, QueryPrintsTheFourAnswers) {
     EXPECT_EQ(j.at("assembly"), false);
     EXPECT_TRUE(j.at("version").is_string());
     EXPECT_EQ(j.at("unsupported"), false);
+}
+
+struct SampleCase {
+    const char* file;
+    bool assembly;
+};
+
+TEST(ProeInspect, EverySampleOpens) {
+    const SampleCase cases[] = {
+        {"bracket.prt", false},  {"bolt.prt", false}, {"top.asm", true},
+        {"plate.neu", false},    {"shape.g", false},  {"bracket_long.xpr", false},
+        {"top_small.xas", true},
+    };
+    std::set<std::string> covered = {"broken.prt"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        covered.insert(c.file);
+        const std::string path = std::string(ZEF_SAMPLES_DIR) + "/" + c.file;
+        Outcome o = Inspect("--json " + Quote(path));
+        ASSERT_EQ(o.status, 0) << o.out;
+        auto j = nlohmann::json::parse(o.out);
+        EXPECT_TRUE(j.at("error").is_null());
+        EXPECT_TRUE(j.at("root").is_string());
+        // Nothing but the file's own "nothing produced": every component is there.
+        for (const auto& e : j.at("events")) {
+            EXPECT_EQ(e.at("code"), 5);
+            EXPECT_EQ(e.at("file"), path);
+        }
+        o = Inspect("--query --json " + Quote(path));
+        ASSERT_EQ(o.status, 0);
+        j = nlohmann::json::parse(o.out);
+        EXPECT_EQ(j.at("recognized"), true);
+        EXPECT_EQ(j.at("assembly"), c.assembly);
+        EXPECT_EQ(j.at("unsupported"), false);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(ZEF_SAMPLES_DIR))
+        EXPECT_EQ(covered.count(entry.path().filename().string()), 1u) << entry.path();
+}
+
+TEST(ProeInspect, BrokenSampleEndsInCode4) {
+    const std::string path = std::string(ZEF_SAMPLES_DIR) + "/broken.prt";
+    const Outcome o = Inspect("--json " + Quote(path));
+    EXPECT_EQ(o.status, 3);
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), true);
+    EXPECT_EQ(j.at("error").at("exception"), "FileException");
+    EXPECT_EQ(j.at("error").at("code"), 4);
+    EXPECT_EQ(j.at("error").at("file"), path);
+    EXPECT_TRUE(j.at("root").is_null());
 }
 
 } // namespace

@@ -97,9 +97,10 @@ iref<KList> Builder::attributeList(const std::vector<AttributeDesc>& items) {
     return iref<KList>(newList(std::move(objects)));
 }
 
-iref<KWModel> Builder::loadModel(const std::string& path) {
+iref<KWModel> Builder::loadModel(const std::string& path, bool asComponent) {
     State& s = state();
     if (ModelEntry* loaded = s.findModelByPath(path)) {
+        loaded->asComponent = loaded->asComponent && asComponent;
         return loaded->model;
     }
     if (s.loading.count(path) != 0) {
@@ -126,13 +127,13 @@ iref<KWModel> Builder::loadModel(const std::string& path) {
             iref<KComponent> c(newComponent(proe, cd.name, cd.fileName, cd.state));
             const std::string componentPath = resolveName(folder + "/" + cd.fileNameUtf8);
             if (!componentPath.empty()) {
-                c->m_model = loadModel(componentPath);
+                c->m_model = loadModel(componentPath, true);
             }
             assembly->m_components.push_back(std::move(c));
         }
     }
 
-    ModelEntry entry{path, model, {}};
+    ModelEntry entry{path, model, {}, asComponent};
     if (desc->kind == HeaderKind::InstPart) {
         iref<KComponent> c(newComponent(true, desc->instanceName, desc->instanceFileName, 0));
         c->m_model = model;
@@ -140,6 +141,33 @@ iref<KWModel> Builder::loadModel(const std::string& path) {
     }
     s.models.push_back(std::move(entry));
     return model;
+}
+
+void Builder::eraseUnusedComponentModels() {
+    auto& models = state().models;
+    const auto used = [&models](const KWModel* m) {
+        for (const ModelEntry& e : models) {
+            if (const KAssembly* a = KAssembly::cast(e.model.get())) {
+                for (const iref<KComponent>& c : a->m_components) {
+                    if (c->m_model.get() == m) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    // Erasing one may free the components below it: repeat until none goes.
+    for (bool erased = true; erased;) {
+        erased = false;
+        for (auto it = models.begin(); it != models.end(); ++it) {
+            if (it->asComponent && !used(it->model.get())) {
+                models.erase(it);
+                erased = true;
+                break;
+            }
+        }
+    }
 }
 
 void Builder::collectMissing(const KAssembly& assembly, std::vector<xstring>& path,

@@ -27,8 +27,11 @@ public:
 
     // The session's model of a resolved file path, loaded with its
     // components on first use; null when the file cannot be had or is being
-    // loaded already.
-    static iref<KWModel> loadModel(const std::string& path);
+    // loaded already. `asComponent`: loaded for an assembly, not retrieved.
+    static iref<KWModel> loadModel(const std::string& path, bool asComponent = false);
+    // Erases the session's component models that no model left in the
+    // session uses any more.
+    static void eraseUnusedComponentModels();
     // The dependency entries of a retrieved model, set into the tracker.
     static void fillTracker(KDependencyTracker& tracker, const KWModel& model);
 

@@ -31,6 +31,9 @@ struct ModelEntry {
     std::string path; // resolved path of the model file
     iref<KWModel> model;
     iref<KProEComponent> instanceComponent; // for part instance files
+    // Loaded only as a component of another model, never retrieved itself:
+    // such a model leaves the session with the last model that uses it.
+    bool asComponent = false;
 };
 
 struct FaultState {

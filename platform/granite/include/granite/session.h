@@ -68,7 +68,8 @@ public:
     xrchandle<KDependencyTracker> CreateDependencyTracker();
 
     // The session's models: every model it retrieved (components included)
-    // until erased.
+    // until erased. Erasing a model also erases the models that were loaded
+    // only as components and that no model left in the session uses.
     bool HasModel(const xstring& name, std::int32_t typeCode);
     void EraseModel(const xstring& name, std::int32_t typeCode);
     // Erases the first model of that name, of any type; answers it (the
