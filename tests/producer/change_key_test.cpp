@@ -114,8 +114,9 @@ TEST_F(ChangeKeySections, SnapshotVersionsSelectTheLabelLayersAndOriginalSystem)
         const std::string key = Key(c, static_cast<ZEF::SnapshotVersionEnum>(k.version));
         EXPECT_EQ(Section(key, "Label"), k.label);
         EXPECT_EQ(Section(key, "LayerSet").has_value(), k.layerSet);
-        if (k.layerSet)
+        if (k.layerSet) {
             EXPECT_EQ(Section(key, "LayerSet"), "L1L2");
+        }
         EXPECT_EQ(Section(key, "OriginalSystem"), k.originalSystem);
     }
     // The whole order of the component sections.

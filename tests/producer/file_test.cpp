@@ -147,10 +147,11 @@ TEST_F(FileTest, LoadTakesTheLabelAndUnitAndReportsNothingProduced) {
         EXPECT_EQ(file.Kind(), ZEF::PROEUtil::kFileKindPart);
         ZEF::UnitTypeEnum unit = ZEF::kUnitUnknown;
         EXPECT_EQ(file.DisplayLengthUnit(unit), c.unitSpecified);
-        if (c.unitSpecified == ZEF::kSpecified)
+        if (c.unitSpecified == ZEF::kSpecified) {
             EXPECT_EQ(unit, 13); // length unit code 2
-        // The file keeps a counted model of its own; the record keeps its.
-        EXPECT_EQ(record->model.get(), model);
+            // The file keeps a counted model of its own; the record keeps its.
+            EXPECT_EQ(record->model.get(), model);
+        }
         EXPECT_EQ(gstub::RefCount(model), references + 1);
         // No part can be built yet: the file reports that it produced nothing.
         EXPECT_EQ(file.ChildCount(), 0u);

@@ -156,12 +156,14 @@ TEST_F(Styles, StyleAnswersItsValuesAndPlaceholdersInItsKey) {
         EXPECT_EQ(gstub::RefCount(raw), references - 1);
         double value = -7.0;
         EXPECT_EQ(style.Opacity(value), c.opacitySpecified);
-        if (c.opacitySpecified == ZEF::kSpecified)
+        if (c.opacitySpecified == ZEF::kSpecified) {
             EXPECT_DOUBLE_EQ(value, c.opacity);
+        }
         value = -7.0;
         EXPECT_EQ(style.DiffuseFactor(value), c.diffuseSpecified);
-        if (c.diffuseSpecified == ZEF::kSpecified)
+        if (c.diffuseSpecified == ZEF::kSpecified) {
             EXPECT_EQ(value, c.diffuse);
+        }
     }
     xrchandle<KColorAttribute> attribute = Color(0);
     const ZEF::PROEStyle style("s", attribute);
@@ -215,8 +217,9 @@ TEST_F(Styles, ModelColourIsTheFirstTargetedAtTheModel) {
         const xrchandle<KColorAttribute> colour = ZEF::PROEUtil::FindColorAttributeOfModel(model);
         EXPECT_FALSE(model); // handed over
         EXPECT_EQ(bool(colour), c.found);
-        if (colour)
+        if (colour) {
             EXPECT_EQ(colour->ColorAttrColor()->Red(), c.red);
+        }
     }
     xrchandle<KWModel> none;
     EXPECT_FALSE(ZEF::PROEUtil::FindColorAttributeOfModel(none));
