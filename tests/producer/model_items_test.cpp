@@ -214,3 +214,34 @@ TEST_F(ModelItems, BoundingBoxIsTheUnionOfEverythingMeasured) {
 }
 
 } // namespace
+
+namespace {
+
+// The documented example, read by the producer's helpers.
+TEST_F(ModelItems, LayersExampleReadsAsDocumented) {
+    xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+    xrchandle<KWModel> model =
+        work->RetrieveModel(ZEF_SOURCE_DIR "/tests/granite/models/layers.prt", false, {}, {}, {});
+    ASSERT_TRUE(model) << gstub::LastRefusal();
+    models_.push_back(model);
+
+    xrchandle<KWModel> counted = model;
+    PROEComponentModelRecord record = ZEF::PROEUtil::MakeComponentModelRecord(counted);
+    ASSERT_TRUE(ZEF::PROEUtil::CollectModelItems(record));
+    EXPECT_EQ(record.hiddenItemIds, (std::vector<std::int32_t>{31, 41, 42}));
+    EXPECT_EQ(record.hiddenSolids.size(), 1u);
+
+    xrchandle<KItem> curve = xrchandle_cast<KItem>(model->ModelCurveList()->GetItem(0));
+    EXPECT_EQ(ZEF::PROEUtil::EntityName(curve), u""); // the name is the model's, by id
+    counted = model;
+    EXPECT_EQ(ZEF::PROEUtil::EntityNameOfKind(counted, 31), u"DTM_CURVE");
+
+    xrchandle<KBodyList> none;
+    xrchandle<KBox3D> box;
+    counted = model;
+    ZEF::PROEUtil::ComputeBoundingBox(counted, none, box);
+    EXPECT_EQ(box->GetMinPoint()->X(), -1.0);
+    EXPECT_EQ(box->GetMaxPoint()->Z(), 12.0);
+}
+
+} // namespace
