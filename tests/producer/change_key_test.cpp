@@ -239,6 +239,25 @@ TEST_F(ChangeKeySections, DescriptionCountsAndPropertyNamesDoNot) {
     EXPECT_EQ(Section(key, "OriginalSystem"), " ~");
 }
 
+// Properties that cannot all be had.
+class Gappy : public ZEF::FileProperties {
+public:
+    std::uint64_t CustomPropertyCount() const override { return 3; }
+    bool CustomPropertyAt(std::uint64_t index, ZEF::CustomProperty& p) const override {
+        if (index == 1)
+            return false;
+        p.SetProperty(u"N", static_cast<int>(index));
+        return true;
+    }
+};
+
+TEST_F(ChangeKeySections, APropertyThatCannotBeHadAddsNothing) {
+    const Gappy gappy;
+    UTF8String key;
+    ZEF::PROEChangeKey::AppendFileProperties(&gappy, key, ZEF::kSnapshotVersion2);
+    EXPECT_EQ(Section(key, "CustomProperties"), " 0 2");
+}
+
 class ExtensionObject : public ZEF::IObject {
 public:
     UTF8String Id() const override { return "e"; }

@@ -42,7 +42,8 @@ protected:
 
 const char* const kLayers = R"json({
   "bodies": [{"id": 1}, {"id": 2}],
-  "curveItems": [{"id": 30, "entity": 300}, {"id": 31, "entity": 300}, {"id": 32, "entity": 320}],
+  "curveItems": [{"id": 30, "entity": 300}, {"id": 31, "entity": 300}, {"id": 32, "entity": 320},
+                 {"id": 33}],
   "layers": [
     {"id": 1, "state": 2, "solid": 1, "items": [
       {"kind": 3, "id": 30}, {"kind": 9, "id": 90}, {"kind": 6, "id": 60}, null,
@@ -51,7 +52,8 @@ const char* const kLayers = R"json({
       {"kind": 0, "id": 102}]},
     {"id": 2, "state": 0, "solid": 2, "items": [{"kind": 3, "id": 32}, {"kind": 7, "id": 5}]},
     null,
-    {"id": 3, "state": 2, "items": [{"kind": 9, "id": 90}, {"kind": 12, "id": 4}]},
+    {"id": 3, "state": 2, "items": [{"kind": 9, "id": 90}, {"kind": 12, "id": 4},
+                                    {"kind": 3, "id": 33}]},
     {"id": 4, "state": 2}
   ]
 })json";
@@ -62,7 +64,8 @@ TEST_F(ModelItems, HiddenLayersGiveTheirSolidsItemIdsAndCurveEntities) {
     // Kind 6 counts for nothing; an owner's kinds come in the order 7, 11, 5,
     // 3, 4, 12; an unusable owner and one without items add nothing; an item
     // on two hidden layers is listed twice.
-    EXPECT_EQ(record.hiddenItemIds, (std::vector<std::int32_t>{30, 90, 70, 71, 35, 120, 90, 4}));
+    EXPECT_EQ(record.hiddenItemIds,
+              (std::vector<std::int32_t>{30, 90, 70, 71, 35, 120, 90, 4, 33}));
     EXPECT_TRUE(ZEF::PROEUtil::ContainsInt(record.hiddenItemIds, 90));
     EXPECT_FALSE(ZEF::PROEUtil::ContainsInt(record.hiddenItemIds, 5)); // on a visible layer
     EXPECT_FALSE(ZEF::PROEUtil::ContainsInt(record.hiddenItemIds, 20));
@@ -75,7 +78,8 @@ TEST_F(ModelItems, HiddenLayersGiveTheirSolidsItemIdsAndCurveEntities) {
     EXPECT_FALSE(ZEF::PROEUtil::ContainsHandle(record, visibleSolid));
     EXPECT_FALSE(ZEF::PROEUtil::ContainsHandle(record, {}));
 
-    // The hidden curve 30 shares its entity with curve 31, not with 32.
+    // The hidden curve 30 shares its entity with curve 31, not with 32; the
+    // hidden curve 33 has no entity to record.
     const xrchandle<KList> curves = record.model->ModelCurveList();
     const auto entity = [&](std::int32_t i) {
         return KCurve::cast(curves->GetItem(i))->GetOwnerEntity();
