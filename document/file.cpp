@@ -1,25 +1,52 @@
 #include "document/file.h"
 
+#include "producer/change_key.h"
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/producer_impl.h"
 #include "producer/units_strings.h"
 #include "producer/versioned_names.h"
+#include "zef/changekey.h"
 #include "zef/util.h"
+
+#include <memory>
 
 namespace ZEF {
 
+namespace {
+const char* const kComponentFileType = "PROE_FILE";
+} // namespace
+
 PROEFile::PROEFile(const UTF16String& path)
     : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(true) {
-    ComposeId();
+    ComposeId(nullptr);
     modificationTimeRead_ = IOUtil::FileModificationTime(path_, modificationTime_);
 }
 
+PROEFile::PROEFile(const IComponent* component, const UTF16String& path, bool skipTime)
+    : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(false) {
+    ComposeId(component);
+    children_.emplace_back(component);
+    if (!skipTime)
+        modificationTimeRead_ = IOUtil::FileModificationTime(path_, modificationTime_);
+    PROEUtil::AppendAssemblyReferencedFiles(component, referencedFiles_);
+}
+
 PROEFile::~PROEFile() {
+    children_.clear();
+    referencedFiles_.clear();
     model_.release();
 }
 
-void PROEFile::ComposeId() {
+void PROEFile::ComposeId(const IComponent* component) {
+    if (!root_) {
+        const UTF8String componentId = component ? component->Id() : UTF8String();
+        if (componentId.empty())
+            return;
+        id_ = ObjectIdUtil::ComposeDualSegmentId(UTF16String(componentId.ToUpper()),
+                                                 kComponentFileType);
+        return;
+    }
     // A numbered version of a file has the id of the file itself:
     // bracket.prt.3 and bracket.prt are both bracket.prt.
     const UTF16String name = StringUtil::ExtractFileName(path_);
@@ -68,31 +95,94 @@ bool PROEFile::ReferencedFile(std::uint64_t index, UTF8String& fileName, UTF16St
     return true;
 }
 
-void PROEFile::ApplyModelDisplayLengthUnit() {
-    if (!model_)
+void PROEFile::AddChild(IObject* child) {
+    std::unique_ptr<IObject> owned(child);
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!impl) {
+        AssertOption::IsAssertEnabled();
         return;
-    // The unit map takes its handle over; the file keeps its own model.
-    xrchandle<KWModel> model = model_;
-    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(model);
-    if (unit != kUnitUnknown)
-        SetDisplayLengthUnit(unit);
+    }
+    children_.emplace_back(child);
+    impl->Collector()->AddObject(owned.release());
 }
 
 void PROEFile::Load(PROEFileProbeRecord& record) {
     isAssembly_ = record.isAssembly;
     kind_ = record.kind;
     model_ = record.ModelHandle();
-    if (!record.instanceRoute && !PROEUtil::NoLoadRequested())
-        ApplyModelDisplayLengthUnit();
 
-    // The part, the assembly tree and the instance of an instance file are
-    // built here from the model, each as the only child of the file.
+    if (kind_ == PROEUtil::kFileKindInstance) {
+        xrchandle<KWModel> model = model_;
+        xrchandle<KProEComponent> component = record.ComponentHandle();
+        IInstance* instance =
+            PROEUtil::BuildInstance(model, path_, record.VersionText(), component);
+        if (instance) {
+            const UTF8String placed = instance->ChildId().Id();
+            AddChild(instance);
+            if (!placed.empty()) {
+                const PROEProducerImpl* impl = PROEProducerImpl::Current();
+                const IObject* object = impl ? impl->Collector()->QueryObject(placed) : nullptr;
+                PROEUtil::AppendAssemblyReferencedFiles(object, referencedFiles_);
+            }
+        }
+    } else {
+        LoadFromPath(record.VersionText());
+    }
 
     if (children_.empty()) {
         const PROEProducerImpl* impl = PROEProducerImpl::Current();
         Util::AddFileException(impl ? impl->Events() : nullptr, kRoleProducer, path_,
                                FileException::kNothingProduced);
     }
+}
+
+void PROEFile::LoadFromPath(const UTF8String& versionText) {
+    const bool noLoad = PROEUtil::NoLoadRequested();
+    if (!noLoad)
+        ApplyModelDisplayLengthUnit();
+
+    UTF16String folder, fileName;
+    PROEUtil::SplitComponentPath(path_, folder, fileName);
+    label_ = StringUtil::ExtractFileNameNoExtension(fileName);
+
+    IComponent* component = isAssembly_
+                                ? PROEUtil::BuildFileAssembly(model_, folder, fileName, kind_,
+                                                              versionText, referencedFiles_)
+                                : PROEUtil::BuildFilePart(model_, fileName, versionText, !noLoad);
+    if (component)
+        AddChild(component);
+}
+
+void PROEFile::ApplyModelDisplayLengthUnit() {
+    if (!model_)
+        return;
+    // LengthUnitOfModel takes its handle over; the file keeps its own.
+    xrchandle<KWModel> counted = model_;
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    if (unit != kUnitUnknown)
+        SetDisplayLengthUnit(unit);
+}
+
+IsValueSpecifiedEnum PROEFile::ChangeKey(SnapshotVersionEnum version, UTF8String& key) const {
+    PROEChangeKey::AppendLabel(this, key, version);
+    PROEChangeKey::AppendAttributeSets(this, key, version);
+    PROEChangeKey::AppendUnits(this, key, version);
+    ChangeKeyUtil::dump_description(key, "FileProps");
+    if (const ZEF::FileProperties* properties = FileProperties())
+        PROEChangeKey::AppendFileProperties(properties, key, version);
+    ChangeKeyUtil::dump_description(key, "ChildCount");
+    ChangeKeyUtil::Append(key, static_cast<unsigned long long>(ChildCount()));
+    ChangeKeyUtil::dump_description(key, "ChildIds");
+    PROEChangeKey::AppendFileChildIds(key, this);
+    ChangeKeyUtil::dump_description(key, "DisplayLengthUnit");
+    UnitTypeEnum unit = kUnitUnknown;
+    if (DisplayLengthUnit(unit) == kSpecified)
+        ChangeKeyUtil::Append(key, unit);
+    else
+        ChangeKeyUtil::Append(key, ChangeKeyUtil::s_placeholder);
+    PROEChangeKey::AppendExtensionData(this, key, version);
+    ChangeKeyUtil::ToSHA1(key);
+    return kSpecified;
 }
 
 } // namespace ZEF

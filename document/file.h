@@ -1,8 +1,11 @@
 // The host's file object: the root of the document made from the producer's
-// file.
+// file, or the file of a component that the assembly tree produces as a file
+// of its own.
 #pragma once
 
+#include "document/builders.h"
 #include "granite/granite.h"
+#include "zef/component.h"
 #include "zef/object.h"
 
 #include <utility>
@@ -16,6 +19,9 @@ class PROEFile : public IFile {
 public:
     // The root file of the producer's path.
     explicit PROEFile(const UTF16String& path);
+    // The file of a component; its one child is the component. With
+    // `skipTime` the modification time is not read.
+    PROEFile(const IComponent* component, const UTF16String& path, bool skipTime);
     ~PROEFile() override;
 
     // IAttributeSets
@@ -32,16 +38,22 @@ public:
     // IObject
     UTF8String Id() const override { return id_; }
     UTF16String Name() const override { return label_; }
+    IsValueSpecifiedEnum ChangeKey(SnapshotVersionEnum version, UTF8String& key) const override;
 
-    // Builds the document below the root file from what the opening found.
+    // Builds the document below the root file from what the opening found:
+    // the part, the assembly tree or the instance of an instance file. A file
+    // left without a child is reported as having produced nothing (code 5).
+    // Toolkit errors pass to the caller.
     void Load(PROEFileProbeRecord& record);
 
     std::uint32_t Kind() const { return kind_; }
     bool IsAssemblyFile() const { return isAssembly_; }
 
 private:
-    void ComposeId();
+    void ComposeId(const IComponent* component);
+    void LoadFromPath(const UTF8String& versionText);
     void ApplyModelDisplayLengthUnit();
+    void AddChild(IObject* child);
 
     std::uint32_t kind_;
     UTF16String path_;
@@ -53,7 +65,7 @@ private:
     xrchandle<KWModel> model_;
     Time modificationTime_;
     bool modificationTimeRead_ = false;
-    std::vector<std::pair<UTF8String, UTF16String>> referencedFiles_;
+    ReferencedFiles referencedFiles_;
 };
 
 } // namespace ZEF

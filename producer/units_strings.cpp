@@ -87,5 +87,12 @@ PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel>& model) {
     return r;
 }
 
+void DestroyComponentModelRecord(PROEComponentModelRecord& record) {
+    record.hiddenSolids.clear();
+    record.hiddenCurves.clear();
+    record.hiddenItemIds.clear();
+    record.model.release();
+}
+
 } // namespace PROEUtil
 } // namespace ZEF

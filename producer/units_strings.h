@@ -23,12 +23,16 @@ extern const char* const kBodyExtensionDataTypeId;  // the body's own extension 
 extern const char16_t* const kExcludedParameterNames[3];
 
 // The items of a part or an assembly that lie on hidden layers, with the
-// model they belong to.
+// model they belong to (see producer/model_items.h).
 struct PROEComponentModelRecord {
     xrchandle<KWModel> model;
-    std::vector<xrchandle<xobject>> hiddenItems;
-    std::vector<xrchandle<xobject>> hiddenCurves;
-    std::vector<xrchandle<xobject>> hiddenSolids;
+    // Ids of items on hidden layers, in the order found; an item on two
+    // hidden layers is listed twice.
+    std::vector<std::int32_t> hiddenItemIds;
+    // The owning entities of curve items on hidden layers.
+    std::vector<xrchandle<KCurve>> hiddenCurves;
+    // The solids of hidden layers.
+    std::vector<xrchandle<KBody>> hiddenSolids;
 };
 
 namespace PROEUtil {
@@ -90,6 +94,8 @@ WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel>& model, std::int
                                              PROEComponentModelRecord* record,
                                              const UTF8String& ownerId);
 PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel>& model);
+// Releases every handle of the record and empties it.
+void DestroyComponentModelRecord(PROEComponentModelRecord& record);
 
 } // namespace PROEUtil
 } // namespace ZEF

@@ -138,6 +138,48 @@ TEST(HostChangeKey, SectionsAreLocaleFreeAndHashed) {
     EXPECT_EQ(abc, "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
+// Where the process runs under a locale with a decimal comma, numbers are
+// written with it unless a LocaleHelper with the empty name is in scope.
+TEST(HostLocale, HelperSelectsTheClassicLocaleForItsScope) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is missing (scripts/test generates it)";
+    EXPECT_EQ(ZEF::StringUtil::FromDouble(0.5, "%.6f"), u"0,500000");
+    {
+        const ZEF::LocaleHelper classic("");
+        EXPECT_EQ(ZEF::StringUtil::FromDouble(0.5, "%.6f"), u"0.500000");
+        {
+            const ZEF::LocaleHelper german("de_DE.UTF-8");
+            EXPECT_EQ(ZEF::StringUtil::FromDouble(-2.25, "%.2f"), u"-2,25");
+        }
+        const ZEF::LocaleHelper unknown("xx_NOWHERE.UTF-8"); // leaves the locale as it is
+        EXPECT_EQ(ZEF::StringUtil::FromDouble(1.0, "%.1f"), u"1.0");
+    }
+    EXPECT_EQ(ZEF::StringUtil::FromDouble(0.5, "%.6f"), u"0,500000");
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(HostStyles, SubEntityStylesMapMergesByIdInFirstOrder) {
+    ZEF::IdSet red, blue;
+    red.AddWithUniquenessCheck("red");
+    blue.AddWithUniquenessCheck("blue");
+    blue.AddWithUniquenessCheck("red");
+    ZEF::SubEntityToStylesMap map;
+    map.Add("face|7", red);
+    map.Add("edge|2", blue);
+    ZEF::SubEntityToStylesMap more;
+    more.Add("face|7", blue);
+    map.AppendStylesMap(more);
+    ASSERT_EQ(map.SubEntityCount(), 2);
+    EXPECT_EQ(map.SubEntityId(0), "face|7");
+    EXPECT_EQ(map.SubEntityId(1), "edge|2");
+    EXPECT_EQ(map.SubEntityId(2), "");
+    EXPECT_EQ(map.SubEntityId(-1), "");
+    const ZEF::IdSet merged = map.Styles("face|7");
+    EXPECT_EQ(std::vector<std::string>(merged.begin(), merged.end()),
+              (std::vector<std::string>{"red", "blue"}));
+    EXPECT_TRUE(map.Styles("face|8").IsEmpty());
+}
+
 TEST(HostValues, TimeIsWrittenInUtc) {
     char text[64];
     ZEF::Time::FromUnixSeconds(0).ToISO8601(text);

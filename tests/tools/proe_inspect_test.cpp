@@ -84,6 +84,39 @@ TEST(ProeInspect, JsonDocumentHasItsShape) {
     EXPECT_TRUE(j.at("error").is_null());
 }
 
+TEST(ProeInspect, RootFileShowsItsFactsAndAHashedKey) {
+    const Outcome o = Inspect("--json " + Quote(kSample));
+    ASSERT_EQ(o.status, 0) << o.out;
+    const auto root = nlohmann::json::parse(o.out).at("objects").at(0);
+    EXPECT_EQ(root.at("id"), "bracket.prt");
+    EXPECT_EQ(root.at("name"), "bracket");
+    const auto& facts = root.at("facts");
+    EXPECT_EQ(facts.at("root"), true);
+    const std::string modified = facts.at("modified");
+    EXPECT_EQ(modified.size(), std::string("2000-01-01T00:00:00Z").size()) << modified;
+    for (const char* unit : {"lengthUnit", "displayLengthUnit", "displayAngleUnit"})
+        EXPECT_TRUE(facts.contains(unit)) << unit;
+    EXPECT_TRUE(facts.at("styleSet").is_array());
+    EXPECT_TRUE(facts.at("fileProperties").is_null()); // a file has none of its own
+    const std::string key = root.at("changeKey");
+    EXPECT_EQ(key.size(), 40u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    // Snapshot version 1 has no layer set, so another key.
+    const auto v1 = nlohmann::json::parse(Inspect("--json --snapshot 1 " + Quote(kSample)).out);
+    EXPECT_NE(v1.at("objects").at(0).at("changeKey"), key);
+}
+
+TEST(ProeInspect, QueryOfAFileThatIsNoModelIsUnrecognised) {
+    const zeftest::ModelDir dir;
+    const std::string broken = dir.Write("broken.prt", "#UGC:2 PAR\n{not json\n");
+    const Outcome o = Inspect("--query --json " + Quote(broken));
+    ASSERT_EQ(o.status, 0) << o.out;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), false);
+    EXPECT_EQ(j.at("version"), "Unknown Version");
+    EXPECT_EQ(j.at("unsupported"), false);
+}
+
 TEST(ProeInspect, ThrownFileExceptionIsOneLineAndStatusThree) {
     const zeftest::ModelDir dir;
     const std::string missing = dir.Join("gone.prt");

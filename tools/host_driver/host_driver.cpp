@@ -1,9 +1,11 @@
 #include "host_driver.h"
 
 #include "zef/exceptions.h"
+#include "zef/fileinfo.h"
 #include "zef/object.h"
 #include "zef/physical_material_extension_data.h"
 #include "zef/pmi3da_extension_data.h"
+#include "zef/style.h"
 #include "zef/util.h"
 #include "zef_proe/producer.h"
 
@@ -24,14 +26,77 @@ std::string IsoTime(const ZEF::Time& t) {
     return buffer;
 }
 
+// Every unit fact is present; null when the object does not specify it.
 void DescribeUnits(const ZEF::IUnit& unit, nlohmann::json& facts) {
-    ZEF::UnitTypeEnum u = ZEF::kUnitUnknown;
-    if (unit.LengthUnit(u) == ZEF::kSpecified)
-        facts["lengthUnit"] = static_cast<int>(u);
-    if (unit.DisplayLengthUnit(u) == ZEF::kSpecified)
-        facts["displayLengthUnit"] = static_cast<int>(u);
-    if (unit.DisplayAngleUnit(u) == ZEF::kSpecified)
-        facts["displayAngleUnit"] = static_cast<int>(u);
+    const std::pair<const char*,
+                    ZEF::IsValueSpecifiedEnum (ZEF::IUnit::*)(ZEF::UnitTypeEnum&) const>
+        units[] = {{"lengthUnit", &ZEF::IUnit::LengthUnit},
+                   {"displayLengthUnit", &ZEF::IUnit::DisplayLengthUnit},
+                   {"displayAngleUnit", &ZEF::IUnit::DisplayAngleUnit}};
+    for (const auto& [name, getter] : units) {
+        ZEF::UnitTypeEnum u = ZEF::kUnitUnknown;
+        facts[name] = (unit.*getter)(u) == ZEF::kSpecified ? nlohmann::json(static_cast<int>(u))
+                                                           : nlohmann::json();
+    }
+}
+
+nlohmann::json DescribeFileProperties(const ZEF::FileProperties* properties) {
+    if (!properties)
+        return nullptr;
+    nlohmann::json j = nlohmann::json::object();
+    ZEF::UTF16String text;
+    if (properties->OriginalSystem(text) == ZEF::kSpecified)
+        j["originalSystem"] = U8(text);
+    ZEF::UnitTypeEnum unit = ZEF::kUnitUnknown;
+    if (properties->MassUnit(unit) == ZEF::kSpecified)
+        j["massUnit"] = static_cast<int>(unit);
+    nlohmann::json custom = nlohmann::json::object();
+    for (std::uint64_t i = 0; i < properties->CustomPropertyCount(); ++i) {
+        ZEF::CustomProperty p;
+        if (!properties->CustomPropertyAt(i, p))
+            continue;
+        nlohmann::json& value = custom[U8(p.Name())];
+        switch (p.Type()) {
+        case ZEF::CustomProperty::kText:
+            value = U8(p.TextValue());
+            break;
+        case ZEF::CustomProperty::kInteger:
+            value = p.IntegerValue();
+            break;
+        case ZEF::CustomProperty::kReal:
+            value = p.RealValue();
+            break;
+        case ZEF::CustomProperty::kBool:
+            value = p.BoolValue();
+            break;
+        case ZEF::CustomProperty::kDate:
+            value = IsoTime(p.DateValue());
+            break;
+        }
+    }
+    j["customProperties"] = custom;
+    return j;
+}
+
+void DescribeStyle(const ZEF::IRenderStyle& style, ObjectRecord& record) {
+    record.kind = "RenderStyle";
+    nlohmann::json& facts = record.facts;
+    ZEF::Color color;
+    if (style.DiffuseColor(color) == ZEF::kSpecified)
+        facts["diffuseColor"] = {color.FractionRed(), color.FractionGreen(), color.FractionBlue()};
+    if (style.SpecularColor(color) == ZEF::kSpecified)
+        facts["specularColor"] = {color.FractionRed(), color.FractionGreen(), color.FractionBlue()};
+    const std::pair<const char*, ZEF::IsValueSpecifiedEnum (ZEF::IRenderStyle::*)(double&) const>
+        numbers[] = {{"diffuseFactor", &ZEF::IRenderStyle::DiffuseFactor},
+                     {"ambientFactor", &ZEF::IRenderStyle::AmbientFactor},
+                     {"specularFactor", &ZEF::IRenderStyle::SpecularFactor},
+                     {"shininess", &ZEF::IRenderStyle::Shininess},
+                     {"opacity", &ZEF::IRenderStyle::Opacity}};
+    for (const auto& [name, getter] : numbers) {
+        double value = 0.0;
+        if ((style.*getter)(value) == ZEF::kSpecified)
+            facts[name] = value;
+    }
 }
 
 void AddReferences(const ZEF::IdSet& ids, ObjectRecord& record) {
@@ -50,7 +115,7 @@ void DescribeFile(const ZEF::IFile& file, ObjectRecord& record) {
     if (file.ModificationTime(time) == ZEF::kSpecified)
         facts["modified"] = IsoTime(time);
     DescribeUnits(file, facts);
-    facts["hasFileProperties"] = file.FileProperties() != nullptr;
+    facts["fileProperties"] = DescribeFileProperties(file.FileProperties());
     nlohmann::json refs = nlohmann::json::array();
     for (std::uint64_t i = 0; i < file.ReferencedFileCount(); ++i) {
         ZEF::UTF8String name;
@@ -63,8 +128,7 @@ void DescribeFile(const ZEF::IFile& file, ObjectRecord& record) {
     for (std::uint64_t i = 0; i < file.ChildCount(); ++i)
         record.children.push_back(file.ChildId(i).Id());
     const ZEF::IdSet styles = file.StyleSet();
-    if (!styles.IsEmpty())
-        facts["styleSet"] = std::vector<std::string>(styles.begin(), styles.end());
+    facts["styleSet"] = std::vector<std::string>(styles.begin(), styles.end());
     AddReferences(styles, record);
     AddReferences(file.LayerSet(), record);
 }
@@ -75,6 +139,10 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.name = U8(object.Name());
     if (const auto* file = dynamic_cast<const ZEF::IFile*>(&object)) {
         DescribeFile(*file, record);
+        return;
+    }
+    if (const auto* style = dynamic_cast<const ZEF::IRenderStyle*>(&object)) {
+        DescribeStyle(*style, record);
         return;
     }
     record.kind = "Object";

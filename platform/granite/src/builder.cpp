@@ -81,20 +81,194 @@ iref<KList> Builder::attributeList(const std::vector<AttributeDesc>& items) {
     for (const AttributeDesc& a : items) {
         if (a.null) {
             objects.emplace_back();
-        } else if (!a.general) {
-            objects.emplace_back(create<KAttribute>());
-        } else {
+            continue;
+        }
+        KAttribute* attribute = nullptr;
+        switch (a.type) {
+        case AttributeType::Other:
+            attribute = create<KAttribute>();
+            break;
+        case AttributeType::General: {
             KGeneralAttribute* g = create<KGeneralAttribute>();
-            objects.emplace_back(g);
             if (a.hasDescriptor) {
                 g->m_descriptor =
                     iref<KAttributeDescriptor>(create<KAttributeDescriptor>(a.category));
             }
             g->m_name = a.name;
             g->m_value = a.value;
+            attribute = g;
+            break;
+        }
+        case AttributeType::Color: {
+            KColorAttribute* c = create<KColorAttribute>();
+            if (a.hasColor) {
+                c->m_color = iref<KColorRGB>(create<KColorRGB>(a.color[0], a.color[1], a.color[2]));
+            }
+            if (a.hasHighlight) {
+                c->m_highlight = iref<KColorRGB>(
+                    create<KColorRGB>(a.highlight[0], a.highlight[1], a.highlight[2]));
+            }
+            c->m_ambient = a.ambient;
+            c->m_diffuse = a.diffuse;
+            c->m_specular = a.specular;
+            c->m_shininess = a.shininess;
+            c->m_transparency = a.transparency;
+            c->m_extraScalar = a.extraScalar;
+            c->m_extraInteger = a.extraInteger;
+            attribute = c;
+            break;
+        }
+        case AttributeType::Name: {
+            KNameAttribute* n = create<KNameAttribute>();
+            n->m_text = a.text;
+            attribute = n;
+            break;
+        }
+        }
+        objects.emplace_back(attribute);
+        if (a.hasTarget) {
+            attribute->m_target =
+                iref<KAttributeTarget>(create<KAttributeTarget>(a.targetKind, a.targetItem));
         }
     }
     return iref<KList>(newList(std::move(objects)));
+}
+
+iref<KBox3D> Builder::newBox(const BoxDesc& box) {
+    if (!box.present) {
+        return {};
+    }
+    iref<KBox3D> b(create<KBox3D>());
+    b->m_min = iref<KPoint3D>(create<KPoint3D>(box.min[0], box.min[1], box.min[2]));
+    b->m_max = iref<KPoint3D>(create<KPoint3D>(box.max[0], box.max[1], box.max[2]));
+    return b;
+}
+
+void Builder::setAttributes(KItem& item, const AttributeLists& lists) {
+    for (const auto& [kind, attributes] : lists) {
+        item.m_attributeLists[kind] = attributeList(attributes);
+    }
+}
+
+const std::map<std::int32_t, iref<KList>>& Builder::itemAttributeLists(const KItem& item) {
+    return item.m_attributeLists;
+}
+
+std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
+    auto items = std::make_unique<ModelItems>();
+    items->ownBox = newBox(desc.box);
+
+    std::map<std::int32_t, iref<KBody>> bodies;
+    for (const BodyDesc& bd : desc.bodies) {
+        iref<KBody> body(create<KBody>());
+        body->m_id = bd.id;
+        body->m_kind = 4;
+        body->m_box = newBox(bd.box);
+        setAttributes(*body.get(), bd.attributes);
+        bodies[bd.id] = body;
+    }
+
+    if (desc.hasBodyItems) {
+        std::vector<iref<xobject>> list;
+        for (const BodyItemDesc& bd : desc.bodyItems) {
+            if (bd.null) {
+                list.emplace_back();
+                continue;
+            }
+            KBodyItem* item = create<KBodyItem>();
+            list.emplace_back(item);
+            item->m_id = bd.id;
+            item->m_kind = 5;
+            if (bd.hasBody) {
+                item->m_body = bodies[bd.body];
+            }
+            setAttributes(*item, bd.attributes);
+        }
+        items->bodyItems = iref<KList>(newList(std::move(list)));
+    }
+
+    // Curve items, and one entity object per entity number.
+    std::map<std::int32_t, iref<KCurve>> entities;
+    std::map<std::int32_t, iref<KCurve>> curvesById;
+    std::vector<iref<xobject>> curveList;
+    for (const CurveItemDesc& cd : desc.curveItems) {
+        if (cd.null) {
+            curveList.emplace_back();
+            continue;
+        }
+        iref<KCurve> curve(create<KCurve>());
+        curve->m_id = cd.id;
+        curve->m_kind = 3;
+        curve->m_box = newBox(cd.box);
+        setAttributes(*curve.get(), cd.attributes);
+        if (cd.hasEntity) {
+            iref<KCurve>& entity = entities[cd.entity];
+            if (!entity) {
+                entity = iref<KCurve>(create<KCurve>());
+                entity->m_id = cd.entity;
+                entity->m_kind = 3;
+            }
+            curve->m_entity = entity;
+        }
+        curvesById[cd.id] = curve;
+        curveList.emplace_back(curve.get());
+    }
+    if (desc.hasCurveItems) {
+        items->curves = iref<KList>(newList(std::move(curveList)));
+    }
+
+    if (desc.hasLayers) {
+        std::vector<iref<xobject>> layers;
+        for (const LayerDesc& ld : desc.layers) {
+            if (ld.null) {
+                layers.emplace_back();
+                continue;
+            }
+            KLayer* layer = create<KLayer>();
+            layers.emplace_back(layer);
+            layer->m_id = ld.id;
+            layer->m_kind = 10;
+            layer->m_name = ld.name;
+            layer->m_state = ld.state;
+            if (ld.hasSolid) {
+                layer->m_solid = bodies[ld.solid];
+            }
+            if (!ld.hasItems) {
+                continue;
+            }
+            std::vector<iref<xobject>> layerItems;
+            for (const LayerItemDesc& li : ld.items) {
+                if (li.null) {
+                    layerItems.emplace_back();
+                } else if (li.kind == 3) {
+                    layerItems.emplace_back(curvesById[li.id].get());
+                } else {
+                    KItem* item = create<KItem>();
+                    layerItems.emplace_back(item);
+                    item->m_id = li.id;
+                    item->m_kind = li.kind;
+                    if (li.hasOwner) {
+                        KItemOwner* owner = create<KItemOwner>();
+                        items->owners[item] = iref<KItemOwner>(owner);
+                        owner->m_status = li.owner.status;
+                        for (const auto& [kind, ids] : li.owner.items) {
+                            std::vector<iref<xobject>> typed;
+                            for (std::int32_t id : ids) {
+                                KItem* t = create<KItem>();
+                                typed.emplace_back(t);
+                                t->m_id = id;
+                                t->m_kind = kind;
+                            }
+                            owner->m_items[kind] = iref<KList>(newList(std::move(typed)));
+                        }
+                    }
+                }
+            }
+            layer->m_items = iref<KList>(newList(std::move(layerItems)));
+        }
+        items->layers = iref<KList>(newList(std::move(layers)));
+    }
+    return items;
 }
 
 iref<KWModel> Builder::loadModel(const std::string& path, bool asComponent) {

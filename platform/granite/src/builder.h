@@ -6,12 +6,23 @@
 #include "modeldesc.h"
 #include "state.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace granite {
 namespace detail {
+
+// The items of one model, built from its description on first use and held
+// by the model for as long as it lives.
+struct ModelItems {
+    iref<KBox3D> ownBox;
+    iref<KList> layers;                              // null: the model has no layer list
+    iref<KList> curves;                              // null: no curve list
+    iref<KList> bodyItems;                           // null: no body-item list
+    std::map<const KItem*, iref<KItemOwner>> owners; // of layer items of kind 0
+};
 
 class Builder {
 public:
@@ -49,6 +60,11 @@ public:
                                std::vector<const KAssembly*>& walk,
                                std::vector<iref<xobject>>& out);
     static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
+    static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
+    static void setAttributes(KItem& item, const AttributeLists& lists);
+    static iref<KBox3D> newBox(const BoxDesc& box);
+    // Accessors of private state used by the item operations.
+    static const std::map<std::int32_t, iref<KList>>& itemAttributeLists(const KItem& item);
 };
 
 } // namespace detail

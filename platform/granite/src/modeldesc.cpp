@@ -157,45 +157,135 @@ xany readValue(const json& v, const std::string& where) {
     }
 }
 
+void readTriple(const json& v, const std::string& where, double (&out)[3]) {
+    if (!v.is_array() || v.size() != 3) {
+        refuse(where, "three numbers [x, y, z] are expected");
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        out[i] = readNumber(v[i], element(where, i));
+    }
+}
+
+// A box: {"min": [x, y, z], "max": [x, y, z]}, or null for none.
+BoxDesc readBox(const json& v, const std::string& where) {
+    BoxDesc b;
+    if (v.is_null()) {
+        return b;
+    }
+    onlyMembers(v, {"min", "max"}, where);
+    if (!v.contains("min") || !v.contains("max")) {
+        refuse(where, "a box has both \"min\" and \"max\"");
+    }
+    readTriple(v["min"], member(where, "min"), b.min);
+    readTriple(v["max"], member(where, "max"), b.max);
+    b.present = true;
+    return b;
+}
+
+// An optional colour: [r, g, b] or null for none.
+bool readColor(const json& v, const std::string& where, double (&out)[3]) {
+    if (v.is_null()) {
+        return false;
+    }
+    readTriple(v, where, out);
+    return true;
+}
+
 AttributeDesc readAttribute(const json& v, const std::string& where) {
     AttributeDesc a;
     if (v.is_null()) {
         a.null = true;
         return a;
     }
-    onlyMembers(v, {"type", "name", "category", "value", "comment"}, where);
+    if (!v.is_object()) {
+        refuse(where, "an object is expected");
+    }
     const std::string type =
         v.contains("type") ? readString(v["type"], member(where, "type")) : "general";
-    if (type == "other") {
-        if (v.contains("name") || v.contains("category") || v.contains("value")) {
-            refuse(where, "an attribute of type \"other\" has no name, category or value");
+    if (type == "general") {
+        onlyMembers(v, {"type", "target", "name", "category", "value", "comment"}, where);
+        a.type = AttributeType::General;
+    } else if (type == "other") {
+        onlyMembers(v, {"type", "target", "comment"}, where);
+        a.type = AttributeType::Other;
+    } else if (type == "color") {
+        onlyMembers(v,
+                    {"type", "target", "color", "highlight", "ambient", "diffuse", "specular",
+                     "shininess", "transparency", "extraScalar", "extraInteger", "comment"},
+                    where);
+        a.type = AttributeType::Color;
+    } else if (type == "name") {
+        onlyMembers(v, {"type", "target", "text", "comment"}, where);
+        a.type = AttributeType::Name;
+    } else {
+        refuse(member(where, "type"), "\"general\", \"other\", \"color\" or \"name\" is expected");
+    }
+    if (v.contains("target") && !v["target"].is_null()) {
+        const json& t = v["target"];
+        const std::string at = member(where, "target");
+        onlyMembers(t, {"kind", "item"}, at);
+        a.hasTarget = true;
+        if (t.contains("kind")) {
+            a.targetKind = readInt32(t["kind"], member(at, "kind"));
         }
-        a.general = false;
-        return a;
-    }
-    if (type != "general") {
-        refuse(member(where, "type"), "\"general\" or \"other\" is expected");
-    }
-    if (v.contains("name")) {
-        a.name = readText(v["name"], member(where, "name"));
-    }
-    if (v.contains("category")) {
-        if (v["category"].is_null()) {
-            a.hasDescriptor = false;
-        } else {
-            a.category = readInt32(v["category"], member(where, "category"));
+        if (t.contains("item")) {
+            a.targetItem = readInt32(t["item"], member(at, "item"));
         }
     }
-    if (v.contains("value")) {
-        a.value = readValue(v["value"], member(where, "value"));
+    switch (a.type) {
+    case AttributeType::General:
+        if (v.contains("name")) {
+            a.name = readText(v["name"], member(where, "name"));
+        }
+        if (v.contains("category")) {
+            if (v["category"].is_null()) {
+                a.hasDescriptor = false;
+            } else {
+                a.category = readInt32(v["category"], member(where, "category"));
+            }
+        }
+        if (v.contains("value")) {
+            a.value = readValue(v["value"], member(where, "value"));
+        }
+        break;
+    case AttributeType::Color: {
+        if (v.contains("color")) {
+            a.hasColor = readColor(v["color"], member(where, "color"), a.color);
+        }
+        if (v.contains("highlight")) {
+            a.hasHighlight = readColor(v["highlight"], member(where, "highlight"), a.highlight);
+        }
+        const std::pair<const char*, double*> scalars[] = {
+            {"ambient", &a.ambient},           {"diffuse", &a.diffuse},
+            {"specular", &a.specular},         {"shininess", &a.shininess},
+            {"transparency", &a.transparency}, {"extraScalar", &a.extraScalar},
+        };
+        for (const auto& [key, out] : scalars) {
+            if (v.contains(key)) {
+                *out = readNumber(v[key], member(where, key));
+            }
+        }
+        if (v.contains("extraInteger")) {
+            a.extraInteger = readInt32(v["extraInteger"], member(where, "extraInteger"));
+        }
+        break;
+    }
+    case AttributeType::Name:
+        if (v.contains("text")) {
+            a.text = readText(v["text"], member(where, "text"));
+        }
+        break;
+    case AttributeType::Other:
+        break;
     }
     return a;
 }
 
-void readAttributes(const json& v, const std::string& where, ModelDesc& d) {
+AttributeLists readAttributes(const json& v, const std::string& where) {
     if (!v.is_object()) {
         refuse(where, "an object of attribute lists by kind is expected");
     }
+    AttributeLists lists;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string at = member(where, it.key());
         std::int32_t kind = 0;
@@ -215,7 +305,199 @@ void readAttributes(const json& v, const std::string& where, ModelDesc& d) {
         for (std::size_t i = 0; i < it.value().size(); ++i) {
             items.push_back(readAttribute(it.value()[i], element(at, i)));
         }
-        d.attributes[kind] = std::move(items);
+        lists[kind] = std::move(items);
+    }
+    return lists;
+}
+
+BodyDesc readBodyDesc(const json& v, const std::string& where) {
+    onlyMembers(v, {"id", "box", "attributes", "comment"}, where);
+    BodyDesc b;
+    if (!v.contains("id")) {
+        refuse(where, "\"id\" is missing");
+    }
+    b.id = readInt32(v["id"], member(where, "id"));
+    if (v.contains("box")) {
+        b.box = readBox(v["box"], member(where, "box"));
+    }
+    if (v.contains("attributes")) {
+        b.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    return b;
+}
+
+BodyItemDesc readBodyItem(const json& v, const std::string& where) {
+    BodyItemDesc b;
+    if (v.is_null()) {
+        b.null = true;
+        return b;
+    }
+    onlyMembers(v, {"id", "body", "attributes", "comment"}, where);
+    if (v.contains("id")) {
+        b.id = readInt32(v["id"], member(where, "id"));
+    }
+    if (v.contains("body") && !v["body"].is_null()) {
+        b.hasBody = true;
+        b.body = readInt32(v["body"], member(where, "body"));
+    }
+    if (v.contains("attributes")) {
+        b.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    return b;
+}
+
+CurveItemDesc readCurveItem(const json& v, const std::string& where) {
+    CurveItemDesc c;
+    if (v.is_null()) {
+        c.null = true;
+        return c;
+    }
+    onlyMembers(v, {"id", "entity", "box", "attributes", "comment"}, where);
+    if (!v.contains("id")) {
+        refuse(where, "\"id\" is missing");
+    }
+    c.id = readInt32(v["id"], member(where, "id"));
+    if (v.contains("entity") && !v["entity"].is_null()) {
+        c.hasEntity = true;
+        c.entity = readInt32(v["entity"], member(where, "entity"));
+    }
+    if (v.contains("box")) {
+        c.box = readBox(v["box"], member(where, "box"));
+    }
+    if (v.contains("attributes")) {
+        c.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    return c;
+}
+
+OwnerDesc readOwner(const json& v, const std::string& where) {
+    onlyMembers(v, {"status", "items", "comment"}, where);
+    OwnerDesc o;
+    if (v.contains("status")) {
+        o.status = readInt32(v["status"], member(where, "status"));
+    }
+    if (v.contains("items")) {
+        const json& items = v["items"];
+        const std::string at = member(where, "items");
+        if (!items.is_object()) {
+            refuse(at, "an object of item ids by kind is expected");
+        }
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            const std::string k = member(at, it.key());
+            std::int32_t kind = 0;
+            try {
+                std::size_t used = 0;
+                kind = std::stoi(it.key(), &used);
+                if (used != it.key().size() || std::to_string(kind) != it.key()) {
+                    throw std::invalid_argument("kind");
+                }
+            } catch (const std::exception&) {
+                refuse(k, "an item kind must be a decimal number");
+            }
+            if (!it.value().is_array()) {
+                refuse(k, "a list of item ids is expected");
+            }
+            std::vector<std::int32_t> ids;
+            for (std::size_t i = 0; i < it.value().size(); ++i) {
+                ids.push_back(readInt32(it.value()[i], element(k, i)));
+            }
+            o.items[kind] = std::move(ids);
+        }
+    }
+    return o;
+}
+
+LayerItemDesc readLayerItem(const json& v, const std::string& where) {
+    LayerItemDesc li;
+    if (v.is_null()) {
+        li.null = true;
+        return li;
+    }
+    onlyMembers(v, {"kind", "id", "owner", "comment"}, where);
+    if (!v.contains("kind")) {
+        refuse(where, "\"kind\" is missing");
+    }
+    li.kind = readInt32(v["kind"], member(where, "kind"));
+    if (v.contains("id")) {
+        li.id = readInt32(v["id"], member(where, "id"));
+    }
+    if (v.contains("owner")) {
+        if (li.kind != 0) {
+            refuse(member(where, "owner"), "only an item of kind 0 stands for an owner");
+        }
+        if (!v["owner"].is_null()) {
+            li.hasOwner = true;
+            li.owner = readOwner(v["owner"], member(where, "owner"));
+        }
+    }
+    return li;
+}
+
+LayerDesc readLayer(const json& v, const std::string& where) {
+    LayerDesc l;
+    if (v.is_null()) {
+        l.null = true;
+        return l;
+    }
+    onlyMembers(v, {"id", "name", "state", "items", "solid", "comment"}, where);
+    if (v.contains("id")) {
+        l.id = readInt32(v["id"], member(where, "id"));
+    }
+    if (v.contains("name")) {
+        l.name = readText(v["name"], member(where, "name"));
+    }
+    if (v.contains("state")) {
+        l.state = readInt32(v["state"], member(where, "state"));
+    }
+    if (v.contains("items") && !v["items"].is_null()) {
+        l.hasItems = true;
+        const std::string at = member(where, "items");
+        if (!v["items"].is_array()) {
+            refuse(at, "a list is expected");
+        }
+        for (std::size_t i = 0; i < v["items"].size(); ++i) {
+            l.items.push_back(readLayerItem(v["items"][i], element(at, i)));
+        }
+    }
+    if (v.contains("solid") && !v["solid"].is_null()) {
+        l.hasSolid = true;
+        l.solid = readInt32(v["solid"], member(where, "solid"));
+    }
+    return l;
+}
+
+// References between the item sections must name what exists.
+void checkItemReferences(const ModelDesc& d) {
+    std::map<std::int32_t, std::size_t> bodies;
+    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
+        if (!bodies.emplace(d.bodies[i].id, i).second) {
+            refuse(element("bodies", i) + ".id", "the body id is used twice");
+        }
+    }
+    std::map<std::int32_t, std::size_t> curves;
+    for (std::size_t i = 0; i < d.curveItems.size(); ++i) {
+        if (!d.curveItems[i].null && !curves.emplace(d.curveItems[i].id, i).second) {
+            refuse(element("curveItems", i) + ".id", "the curve item id is used twice");
+        }
+    }
+    for (std::size_t i = 0; i < d.bodyItems.size(); ++i) {
+        const BodyItemDesc& b = d.bodyItems[i];
+        if (b.hasBody && bodies.count(b.body) == 0) {
+            refuse(element("bodyItems", i) + ".body", "no body has this id");
+        }
+    }
+    for (std::size_t i = 0; i < d.layers.size(); ++i) {
+        const LayerDesc& l = d.layers[i];
+        const std::string at = element("layers", i);
+        if (l.hasSolid && bodies.count(l.solid) == 0) {
+            refuse(at + ".solid", "no body has this id");
+        }
+        for (std::size_t j = 0; j < l.items.size(); ++j) {
+            const LayerItemDesc& li = l.items[j];
+            if (!li.null && li.kind == 3 && curves.count(li.id) == 0) {
+                refuse(element(at + ".items", j) + ".id", "no curve item has this id");
+            }
+        }
     }
 }
 
@@ -363,9 +645,10 @@ ModelClass defaultClass(const ModelDesc& d) {
 
 void readBody(const json& j, ModelDesc& d) {
     onlyMembers(j,
-                {"format", "comment", "name", "typeCode", "class", "lengthUnit", "massUnit",
-                 "unitFactor", "headerText", "nameStatus", "attributes", "components", "tracker",
-                 "component", "faults", "none"},
+                {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
+                 "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
+                 "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
+                 "component", "faults",     "none"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -412,8 +695,35 @@ void readBody(const json& j, ModelDesc& d) {
         d.nameStatus = readInt32(j["nameStatus"], "nameStatus");
     }
     if (j.contains("attributes")) {
-        readAttributes(j["attributes"], "attributes", d);
+        d.attributes = readAttributes(j["attributes"], "attributes");
     }
+    if (j.contains("box")) {
+        d.box = readBox(j["box"], "box");
+    }
+    if (j.contains("bodies")) {
+        readArray(j["bodies"], "bodies", [&](const json& v, const std::string& at) {
+            d.bodies.push_back(readBodyDesc(v, at));
+        });
+    }
+    if (j.contains("bodyItems")) {
+        d.hasBodyItems = true;
+        readArray(j["bodyItems"], "bodyItems", [&](const json& v, const std::string& at) {
+            d.bodyItems.push_back(readBodyItem(v, at));
+        });
+    }
+    if (j.contains("curveItems")) {
+        d.hasCurveItems = true;
+        readArray(j["curveItems"], "curveItems", [&](const json& v, const std::string& at) {
+            d.curveItems.push_back(readCurveItem(v, at));
+        });
+    }
+    if (j.contains("layers")) {
+        d.hasLayers = true;
+        readArray(j["layers"], "layers", [&](const json& v, const std::string& at) {
+            d.layers.push_back(readLayer(v, at));
+        });
+    }
+    checkItemReferences(d);
     if (j.contains("components") || j.contains("tracker")) {
         if (!d.isAssembly()) {
             refuse(j.contains("components") ? "components" : "tracker",

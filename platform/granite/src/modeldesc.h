@@ -18,13 +18,84 @@ namespace detail {
 enum class HeaderKind { Part, Assembly, Neutral, InstAssembly, InstPart };
 enum class ModelClass { Part, Assembly, ProEAssembly };
 
+enum class AttributeType { General, Other, Color, Name };
+
 struct AttributeDesc {
-    bool null = false;   // an empty item in the list
-    bool general = true; // KGeneralAttribute; otherwise a plain KAttribute
+    bool null = false; // an empty item in the list
+    AttributeType type = AttributeType::General;
+    bool hasTarget = false;
+    std::int32_t targetKind = 1;
+    std::int32_t targetItem = -1;
+    // General attributes.
     xstring name;
     bool hasDescriptor = true;
     std::int32_t category = 1;
     xany value;
+    // Colour attributes.
+    bool hasColor = false;
+    double color[3] = {0.0, 0.0, 0.0};
+    bool hasHighlight = false;
+    double highlight[3] = {0.0, 0.0, 0.0};
+    double ambient = 0.0, diffuse = 0.0, specular = 0.0, shininess = 0.0, transparency = 0.0,
+           extraScalar = 0.0;
+    std::int32_t extraInteger = 0;
+    // Name attributes.
+    xstring text;
+};
+
+using AttributeLists = std::map<std::int32_t, std::vector<AttributeDesc>>;
+
+struct BoxDesc {
+    bool present = false;
+    double min[3] = {0.0, 0.0, 0.0};
+    double max[3] = {0.0, 0.0, 0.0};
+};
+
+struct BodyDesc {
+    std::int32_t id = 0;
+    BoxDesc box;
+    AttributeLists attributes;
+};
+
+struct BodyItemDesc {
+    bool null = false;
+    std::int32_t id = 0;
+    bool hasBody = false;
+    std::int32_t body = 0; // id in bodies
+    AttributeLists attributes;
+};
+
+struct CurveItemDesc {
+    bool null = false;
+    std::int32_t id = 0;
+    bool hasEntity = false;
+    std::int32_t entity = 0;
+    BoxDesc box;
+    AttributeLists attributes;
+};
+
+struct OwnerDesc {
+    std::int32_t status = 0;
+    std::map<std::int32_t, std::vector<std::int32_t>> items; // ids by item kind
+};
+
+struct LayerItemDesc {
+    bool null = false;
+    std::int32_t kind = 0;
+    std::int32_t id = 0;
+    bool hasOwner = false; // kind 0 only
+    OwnerDesc owner;
+};
+
+struct LayerDesc {
+    bool null = false;
+    std::int32_t id = 0;
+    xstring name;
+    std::int32_t state = 0;
+    bool hasItems = false;
+    std::vector<LayerItemDesc> items;
+    bool hasSolid = false;
+    std::int32_t solid = 0; // id in bodies
 };
 
 struct ComponentDesc {
@@ -56,7 +127,15 @@ struct ModelDesc {
     double unitFactor = 1.0;
     xstring headerText;
     std::int32_t nameStatus = 0;
-    std::map<std::int32_t, std::vector<AttributeDesc>> attributes;
+    AttributeLists attributes;
+    BoxDesc box;
+    std::vector<BodyDesc> bodies;
+    bool hasBodyItems = false;
+    std::vector<BodyItemDesc> bodyItems;
+    bool hasCurveItems = false;
+    std::vector<CurveItemDesc> curveItems;
+    bool hasLayers = false;
+    std::vector<LayerDesc> layers;
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
     xstring instanceName; // the component of a part instance file

@@ -1,6 +1,7 @@
 #include "zef/util.h"
 
 #include <dirent.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -99,14 +100,27 @@ UTF16String StringUtil::FromUnsignedlong(std::uint64_t value, const char* format
 }
 
 UTF16String StringUtil::FromDouble(double value, const char* format) {
-    // Written in the "C" locale whatever the process locale: the decimal
-    // separator is always ".".
-    char buffer[128];
+    char buffer[512];
     std::snprintf(buffer, sizeof buffer, format ? format : "%.6f", value);
-    for (char* p = buffer; *p; ++p)
-        if (*p == ',')
-            *p = '.';
-    return Ascii(buffer);
+    return UTF16String(UTF8String(buffer));
+}
+
+// -------------------------------------------------------------- LocaleHelper
+
+LocaleHelper::LocaleHelper(const char* name) {
+    const char* wanted = (name == nullptr || *name == '\0') ? "C" : name;
+    locale_t loc = newlocale(LC_ALL_MASK, wanted, static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0))
+        return;
+    locale_ = loc;
+    previous_ = uselocale(loc);
+}
+
+LocaleHelper::~LocaleHelper() {
+    if (!locale_)
+        return;
+    uselocale(static_cast<locale_t>(previous_));
+    freelocale(static_cast<locale_t>(locale_));
 }
 
 UTF8String StringUtil::ComposeSubEntId(const UTF8String& id, const UTF8String& tag) {

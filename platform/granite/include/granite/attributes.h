@@ -1,8 +1,8 @@
 // Attributes of models and items, as answered by AttributeList(kind).
 //
-// Kinds used by readers: 1 colour, 2 general (parameters), 4 name. Only
-// general attributes are modelled so far; an attribute of any other class
-// is a plain KAttribute.
+// Kinds used by readers: 1 colour, 2 general (parameters), 4 name. An
+// attribute may have a target: the kind and the item id of what it is
+// attached to (item id -1 stands for the model itself).
 #pragma once
 
 #include "granite/detail/iref.h"
@@ -10,10 +10,30 @@
 
 #include <cstdint>
 
+// What an attribute is attached to.
+class GRANITE_API KAttributeTarget : public xobject {
+    GRANITE_CLASS(KAttributeTarget)
+public:
+    std::int32_t TargetKind() const;
+    std::int32_t TargetItemId() const;
+
+private:
+    KAttributeTarget(std::int32_t kind, std::int32_t itemId) : m_kind(kind), m_itemId(itemId) {}
+    std::int32_t m_kind;
+    std::int32_t m_itemId;
+};
+
 class GRANITE_API KAttribute : public xobject {
     GRANITE_CLASS(KAttribute)
+public:
+    // The target, or an empty handle when the attribute has none.
+    xrchandle<KAttributeTarget> AttributeTarget() const;
+
 protected:
     KAttribute() = default;
+
+private:
+    granite::detail::iref<KAttributeTarget> m_target;
 };
 
 // Says what kind of parameter a general attribute is.
@@ -41,4 +61,56 @@ private:
     granite::detail::iref<KAttributeDescriptor> m_descriptor;
     xstring m_name;
     xany m_value;
+};
+
+// A colour: red, green and blue.
+class GRANITE_API KColorRGB : public xobject {
+    GRANITE_CLASS(KColorRGB)
+public:
+    double Red() const;
+    double Green() const;
+    double Blue() const;
+
+private:
+    KColorRGB(double r, double g, double b) : m_rgb{r, g, b} {}
+    double m_rgb[3];
+};
+
+// The appearance of a model or an item. The two colour queries answer an
+// empty handle when the attribute has no such colour.
+class GRANITE_API KColorAttribute : public KAttribute {
+    GRANITE_CLASS(KColorAttribute)
+public:
+    virtual xrchandle<KColorRGB> ColorAttrColor() const;
+    virtual double ColorAttrAmbient() const;
+    virtual double ColorAttrDiffuse() const;
+    virtual double ColorAttrSpecular() const;
+    virtual double ColorAttrShininess() const;
+    virtual double ColorAttrTransparency() const;
+    virtual xrchandle<KColorRGB> ColorAttrHighlight() const;
+    virtual double ColorAttrExtraScalar() const;
+    virtual std::int32_t ColorAttrExtraInteger() const;
+
+private:
+    KColorAttribute() = default;
+    granite::detail::iref<KColorRGB> m_color;
+    granite::detail::iref<KColorRGB> m_highlight;
+    double m_ambient = 0.0;
+    double m_diffuse = 0.0;
+    double m_specular = 0.0;
+    double m_shininess = 0.0;
+    double m_transparency = 0.0;
+    double m_extraScalar = 0.0;
+    std::int32_t m_extraInteger = 0;
+};
+
+// The name of a model or an item.
+class GRANITE_API KNameAttribute : public KAttribute {
+    GRANITE_CLASS(KNameAttribute)
+public:
+    xstring NameAttrText() const;
+
+private:
+    KNameAttribute() = default;
+    xstring m_text;
 };

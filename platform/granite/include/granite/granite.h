@@ -3,6 +3,7 @@
 
 #include "granite/attributes.h"
 #include "granite/errors.h"
+#include "granite/items.h"
 #include "granite/lists.h"
 #include "granite/model.h"
 #include "granite/session.h"

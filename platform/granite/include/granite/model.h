@@ -7,6 +7,7 @@
 #pragma once
 
 #include "granite/detail/iref.h"
+#include "granite/items.h"
 #include "granite/lists.h"
 #include "granite/xstring.h"
 
@@ -18,6 +19,7 @@
 namespace granite {
 namespace detail {
 struct ModelDesc;
+struct ModelItems;
 } // namespace detail
 } // namespace granite
 
@@ -61,12 +63,33 @@ public:
     // that kind. The same list object is answered every time.
     xrchandle<KList> AttributeList(std::int32_t kind) const;
 
+    // The model's items. Each list answers empty when the model has no such
+    // list; a model answers the same objects on every call.
+    // The box of the model itself; empty when it has none.
+    xrchandle<KBox3D> ModelOwnBox() const;
+    // KLayer items.
+    xrchandle<KList> ModelLayerList() const;
+    // KCurve items (the curve items, not their entities).
+    xrchandle<KList> ModelCurveList() const;
+    // KBodyItem items.
+    xrchandle<KList> ModelBodyItemList() const;
+    // The owner that a layer item of kind 0 stands for; empty for any other
+    // item and for one without an owner.
+    xrchandle<KItemOwner> ModelItemOwner(const KItem* item) const;
+    template <class U> xrchandle<KItemOwner> ModelItemOwner(const xrchandle<U>& item) const {
+        return ModelItemOwner(static_cast<const KItem*>(item.get()));
+    }
+
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);
+    ~KWModel() override;
 
 private:
+    const granite::detail::ModelItems& items() const;
+
     std::shared_ptr<const granite::detail::ModelDesc> m_desc;
     mutable std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
+    mutable std::unique_ptr<granite::detail::ModelItems> m_items; // built on first use
 };
 
 class GRANITE_API KPartModel : public KWModel {

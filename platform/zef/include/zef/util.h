@@ -28,6 +28,9 @@ public:
     static bool ToInt(const UTF16String& text, std::int32_t& out, int base = 10);
     static UTF16String FromInt(std::int32_t value, const char* format = "%d");
     static UTF16String FromUnsignedlong(std::uint64_t value, const char* format = "%lu");
+    // Formats as the C library does in the calling thread's locale, so the
+    // decimal separator is the locale's; put a LocaleHelper with an empty
+    // name in scope for a text that is the same in every locale.
     static UTF16String FromDouble(double value, const char* format = "%.6f");
     // The id of a sub-entity of an object: id and tag.
     static UTF8String ComposeSubEntId(const UTF8String& id, const UTF8String& tag);
@@ -101,6 +104,22 @@ public:
     static bool IsAssertEnabled();
     static void SetAssertEnabled(bool enabled);
     static std::uint64_t ConsultCount();
+};
+
+// A scoped switch of the calling thread's C locale (numbers, texts),
+// undone when the helper goes. The empty name selects the classic "C"
+// locale; another name selects that locale, and an unknown one leaves the
+// locale as it was. Other threads are not affected.
+class ZEF_API LocaleHelper {
+public:
+    explicit LocaleHelper(const char* name);
+    ~LocaleHelper();
+    LocaleHelper(const LocaleHelper&) = delete;
+    LocaleHelper& operator=(const LocaleHelper&) = delete;
+
+private:
+    void* locale_ = nullptr;   // the locale put in force, owned
+    void* previous_ = nullptr; // the thread's locale before
 };
 
 class EventManager;
