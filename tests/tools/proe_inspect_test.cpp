@@ -117,6 +117,30 @@ TEST(ProeInspect, QueryOfAFileThatIsNoModelIsUnrecognised) {
     EXPECT_EQ(j.at("unsupported"), false);
 }
 
+TEST(ProeInspect, QueryShowsUnsupportedAndBrokenModels) {
+    const zeftest::ModelDir dir;
+    // The toolkit refuses the model as unsupported (kernel error 10069).
+    const std::string refused =
+        dir.WriteModel("refused.prt", "#UGC:2 PART",
+                       R"json({"headerText":" Pro/ENGINEER Wildfire 5.0  (M010)",)json"
+                       R"json("faults":[{"op":"RetrievePart","kernel":10069}]})json");
+    Outcome o = Inspect("--query --json " + Quote(refused));
+    ASSERT_EQ(o.status, 0) << o.out;
+    auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), true);
+    EXPECT_EQ(j.at("unsupported"), true);
+    EXPECT_EQ(j.at("unsupportedVersion"), "Pro/ENGINEER Wildfire 5.0");
+    EXPECT_EQ(j.at("version"), "Unknown Version");
+    EXPECT_EQ(Inspect(Quote(refused)).status, 3); // and the pass fails with code 3
+
+    // A recognised header over a body that is no model.
+    o = Inspect("--query --json " + Quote(std::string(ZEF_SAMPLES_DIR) + "/broken.prt"));
+    ASSERT_EQ(o.status, 0) << o.out;
+    j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j.at("recognized"), false);
+    EXPECT_EQ(j.at("version"), "Unknown Version");
+}
+
 TEST(ProeInspect, ThrownFileExceptionIsOneLineAndStatusThree) {
     const zeftest::ModelDir dir;
     const std::string missing = dir.Join("gone.prt");
