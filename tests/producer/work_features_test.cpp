@@ -47,15 +47,18 @@ protected:
     }
     // Opens the part; `filter` null passes no filter options.
     void Open(const std::string& json, const FilterOptions* filter = nullptr) {
+        // The session reads a file once, so every model gets a name of its own.
+        OpenFile(
+            dir_.WriteModel("datums" + std::to_string(++opened_) + ".prt", "#UGC:2 PART", json),
+            filter);
+    }
+    void OpenFile(const std::string& path, const FilterOptions* filter) {
         Clear();
         model_.release();
         if (record_.model)
             ZEF::PROEUtil::DestroyComponentModelRecord(record_);
         if (producer_)
             producer_->EndProcess();
-        // The session reads a file once, so every model gets a name of its own.
-        const std::string path =
-            dir_.WriteModel("datums" + std::to_string(++opened_) + ".prt", "#UGC:2 PART", json);
         producer_ = std::make_unique<ZEF::PROEProducer>(UTF16String::FromUTF8(path), &options_);
         producer_->BeginProcess(ZEF::IdSet(), filter, &events_);
         xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
@@ -494,6 +497,51 @@ TEST_F(WorkFeatures, TheHostDriverShowsGeometryUnitAndVisibility) {
     EXPECT_FALSE(records[4].facts.contains("xDirection"));
     EXPECT_EQ(records[4].facts["visible"], false);
     EXPECT_EQ(records[0].id, ZEF::ObjectIdUtil::ComposeTripleSegmentId("P", "1", ""));
+}
+
+TEST_F(WorkFeatures, TheSampleShowsEachKindUnderTheFilter) {
+    const std::string sample = std::string(ZEF_SAMPLES_DIR) + "/datums.prt";
+    struct Case {
+        const char* name;
+        bool filter;
+        bool axes;
+        bool invisible;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no filter",
+         false,
+         true,
+         true,
+         {"WorkPoint PNT0 visible", "WorkAxis A_1 visible", "WorkPlane TOP visible",
+          "WorkPlane RIGHT hidden"}},
+        {"no axes",
+         true,
+         false,
+         true,
+         {"WorkPoint PNT0 visible", "WorkPlane TOP visible", "WorkPlane RIGHT hidden"}},
+        {"no invisible",
+         true,
+         true,
+         false,
+         {"WorkPoint PNT0 visible", "WorkAxis A_1 visible", "WorkPlane TOP visible"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterOptions filter;
+        filter.Set(FilterOptions::kWantWorkAxes, c.axes);
+        filter.Set(FilterOptions::kWantInvisibleWorkFeature, c.invisible);
+        OpenFile(sample, c.filter ? &filter : nullptr);
+        Build();
+        std::vector<std::string> shown;
+        for (const IObject* o : built_) {
+            zefhost::ObjectRecord r;
+            zefhost::Describe(*o, r);
+            shown.push_back(r.kind + " " + r.name +
+                            (r.facts.at("visible") == true ? " visible" : " hidden"));
+        }
+        EXPECT_EQ(shown, c.expected);
+    }
 }
 
 } // namespace
