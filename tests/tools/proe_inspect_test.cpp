@@ -201,9 +201,9 @@ struct SampleCase {
 
 TEST(ProeInspect, EverySampleOpens) {
     const SampleCase cases[] = {
-        {"bracket.prt", false},  {"bolt.prt", false}, {"top.asm", true},
-        {"plate.neu", false},    {"shape.g", false},  {"bracket_long.xpr", false},
-        {"top_small.xas", true},
+        {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
+        {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
+        {"top_small.xas", true}, {"datums.prt", false},
     };
     std::set<std::string> covered = {"broken.prt"};
     for (const auto& c : cases) {

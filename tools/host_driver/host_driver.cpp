@@ -7,6 +7,7 @@
 #include "zef/pmi3da_extension_data.h"
 #include "zef/style.h"
 #include "zef/util.h"
+#include "zef/workfeature.h"
 #include "zef_proe/producer.h"
 
 #include <memory>
@@ -133,10 +134,68 @@ void DescribeFile(const ZEF::IFile& file, ObjectRecord& record) {
     AddReferences(file.LayerSet(), record);
 }
 
+nlohmann::json Triple(double x, double y, double z) {
+    return {x, y, z};
+}
+
+// What every work feature shows: its position (the start point of an axis,
+// the origin of a plane), units, visibility and scaling transform.
+void DescribeWorkFeature(const ZEF::IWorkFeature& feature, nlohmann::json& facts) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    feature.Position(x, y, z);
+    facts["position"] = Triple(x, y, z);
+    DescribeUnits(feature, facts);
+    facts["visible"] = feature.IsVisible();
+    const ZEF::Matrix3d* transform = feature.Transform();
+    if (transform) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (int r = 0; r < 4; ++r)
+            rows.push_back({transform->Element(r, 0), transform->Element(r, 1),
+                            transform->Element(r, 2), transform->Element(r, 3)});
+        facts["transform"] = rows;
+    }
+}
+
+bool DescribeWorkFeatureKind(const ZEF::IObject& object, ObjectRecord& record) {
+    nlohmann::json& facts = record.facts;
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (const auto* axis = dynamic_cast<const ZEF::IWorkAxis*>(&object)) {
+        record.kind = "WorkAxis";
+        DescribeWorkFeature(*axis, facts);
+        axis->Direction(x, y, z);
+        facts["direction"] = Triple(x, y, z);
+        axis->EndPoint(x, y, z);
+        facts["endPoint"] = Triple(x, y, z);
+        return true;
+    }
+    if (const auto* point = dynamic_cast<const ZEF::IWorkPoint*>(&object)) {
+        record.kind = "WorkPoint";
+        DescribeWorkFeature(*point, facts);
+        return true;
+    }
+    if (const auto* plane = dynamic_cast<const ZEF::IWorkPlane*>(&object)) {
+        record.kind = "WorkPlane";
+        DescribeWorkFeature(*plane, facts);
+        plane->Normal(x, y, z);
+        facts["normal"] = Triple(x, y, z);
+        if (plane->XDirection(x, y, z))
+            facts["xDirection"] = Triple(x, y, z);
+        double e[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        if (plane->Extents(e[0], e[1], e[2], e[3], e[4], e[5]))
+            facts["extents"] = {Triple(e[0], e[1], e[2]), Triple(e[3], e[4], e[5])};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // Fills the record from the interfaces the object implements.
 void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.id = object.Id();
     record.name = U8(object.Name());
+    if (DescribeWorkFeatureKind(object, record))
+        return;
     if (const auto* file = dynamic_cast<const ZEF::IFile*>(&object)) {
         DescribeFile(*file, record);
         return;
@@ -147,6 +206,8 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     }
     record.kind = "Object";
 }
+
+namespace {
 
 class Walker {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "zef/enums.h"
+#include "zef/object.h"
 #include "zef/options.h"
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,10 @@ struct QueryRecord {
     bool unsupported = false;
     std::string unsupportedVersion;
 };
+
+// Fills the record from the interfaces the object implements (id, name,
+// kind and facts; no children of its own reached, no change key).
+void Describe(const ZEF::IObject& object, ObjectRecord& record);
 
 // Recognition, construction, BeginProcess, RootObjectId, Load of everything
 // reachable, ChangeKey, EndProcess and destruction.

@@ -157,6 +157,7 @@ const std::map<std::int32_t, iref<KList>>& Builder::itemAttributeLists(const KIt
 std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     auto items = std::make_unique<ModelItems>();
     items->ownBox = newBox(desc.box);
+    buildDatums(desc, *items);
 
     std::map<std::int32_t, iref<KBody>> bodies;
     for (const BodyDesc& bd : desc.bodies) {

@@ -21,6 +21,7 @@ struct ModelItems {
     iref<KList> layers;                              // null: the model has no layer list
     iref<KList> curves;                              // null: no curve list
     iref<KList> bodyItems;                           // null: no body-item list
+    iref<KList> datums[3];                           // by DatumKind; null: no such list
     std::map<const KItem*, iref<KItemOwner>> owners; // of layer items of kind 0
 };
 
@@ -61,6 +62,7 @@ public:
                                std::vector<iref<xobject>>& out);
     static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
     static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
+    static void buildDatums(const ModelDesc& desc, ModelItems& items);
     static void setAttributes(KItem& item, const AttributeLists& lists);
     static iref<KBox3D> newBox(const BoxDesc& box);
     // Accessors of private state used by the item operations.

@@ -466,6 +466,82 @@ LayerDesc readLayer(const json& v, const std::string& where) {
     return l;
 }
 
+// An optional triple: [x, y, z], or null (or left out) for none.
+TripleDesc readOptionalTriple(const json& v, const std::string& key, const std::string& where) {
+    TripleDesc t;
+    if (v.contains(key) && !v[key].is_null()) {
+        readTriple(v[key], member(where, key), t.xyz);
+        t.present = true;
+    }
+    return t;
+}
+
+// A datum: null, or {"id", "attributes", and the geometry of its kind}:
+// "point" for points, "line" {"start", "end"} for axes, "csys" {"origin",
+// "zAxis", "xAxis"} for planes; null or left out for none.
+DatumDesc readDatum(const json& v, DatumKind kind, const std::string& where) {
+    DatumDesc d;
+    if (v.is_null()) {
+        d.null = true;
+        return d;
+    }
+    static const char* const geometry[] = {"point", "line", "csys"};
+    onlyMembers(v, {"id", "attributes", geometry[kind], "comment"}, where);
+    if (!v.contains("id")) {
+        refuse(where, "\"id\" is missing");
+    }
+    d.id = readInt32(v["id"], member(where, "id"));
+    if (v.contains("attributes")) {
+        d.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    const char* key = geometry[kind];
+    if (!v.contains(key) || v[key].is_null()) {
+        return d;
+    }
+    d.hasGeometry = true;
+    const json& g = v[key];
+    const std::string at = member(where, key);
+    switch (kind) {
+    case kDatumPoints:
+        readTriple(g, at, d.point.xyz);
+        d.point.present = true;
+        break;
+    case kDatumAxes:
+        onlyMembers(g, {"start", "end"}, at);
+        d.start = readOptionalTriple(g, "start", at);
+        d.end = readOptionalTriple(g, "end", at);
+        break;
+    default:
+        onlyMembers(g, {"origin", "zAxis", "xAxis"}, at);
+        d.origin = readOptionalTriple(g, "origin", at);
+        d.zAxis = readOptionalTriple(g, "zAxis", at);
+        d.xAxis = readOptionalTriple(g, "xAxis", at);
+        break;
+    }
+    return d;
+}
+
+// "datums": {"points": [...] | null, "axes": [...] | null, "planes": [...] | null};
+// a list left out or null is no list, [] an empty one.
+void readDatums(const json& v, ModelDesc& d) {
+    onlyMembers(v, {"points", "axes", "planes", "comment"}, "datums");
+    static const char* const names[] = {"points", "axes", "planes"};
+    for (int k = 0; k < kDatumKinds; ++k) {
+        if (!v.contains(names[k]) || v[names[k]].is_null()) {
+            continue;
+        }
+        const std::string at = member("datums", names[k]);
+        if (!v[names[k]].is_array()) {
+            refuse(at, "a list is expected");
+        }
+        d.hasDatums[k] = true;
+        const json& list = v[names[k]];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            d.datums[k].push_back(readDatum(list[i], static_cast<DatumKind>(k), element(at, i)));
+        }
+    }
+}
+
 // References between the item sections must name what exists.
 void checkItemReferences(const ModelDesc& d) {
     std::map<std::int32_t, std::size_t> bodies;
@@ -648,7 +724,7 @@ void readBody(const json& j, ModelDesc& d) {
                 {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
                  "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
                  "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
-                 "component", "faults",     "none"},
+                 "component", "faults",     "none",       "datums"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -722,6 +798,9 @@ void readBody(const json& j, ModelDesc& d) {
         readArray(j["layers"], "layers", [&](const json& v, const std::string& at) {
             d.layers.push_back(readLayer(v, at));
         });
+    }
+    if (j.contains("datums")) {
+        readDatums(j["datums"], d);
     }
     checkItemReferences(d);
     if (j.contains("components") || j.contains("tracker")) {

@@ -98,6 +98,25 @@ struct LayerDesc {
     std::int32_t solid = 0; // id in bodies
 };
 
+// Datum lists, indexed by DatumKind.
+enum DatumKind { kDatumPoints, kDatumAxes, kDatumPlanes, kDatumKinds };
+
+// An optional triple of a datum's geometry.
+struct TripleDesc {
+    bool present = false;
+    double xyz[3] = {0.0, 0.0, 0.0};
+};
+
+struct DatumDesc {
+    bool null = false; // an empty item in the list
+    std::int32_t id = 0;
+    AttributeLists attributes;
+    bool hasGeometry = false;
+    TripleDesc point;                // datum points
+    TripleDesc start, end;           // datum axes: the line's end points
+    TripleDesc origin, zAxis, xAxis; // datum planes: the coordinate system
+};
+
 struct ComponentDesc {
     xstring name;
     xstring fileName;
@@ -136,6 +155,8 @@ struct ModelDesc {
     std::vector<CurveItemDesc> curveItems;
     bool hasLayers = false;
     std::vector<LayerDesc> layers;
+    bool hasDatums[kDatumKinds] = {false, false, false};
+    std::vector<DatumDesc> datums[kDatumKinds];
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
     xstring instanceName; // the component of a part instance file

@@ -73,6 +73,10 @@ public:
     xrchandle<KList> ModelCurveList() const;
     // KBodyItem items.
     xrchandle<KList> ModelBodyItemList() const;
+    // KDatum items of each kind (granite/datums.h).
+    xrchandle<KList> ModelDatumPointList() const;
+    xrchandle<KList> ModelDatumAxisList() const;
+    xrchandle<KList> ModelDatumPlaneList() const;
     // The owner that a layer item of kind 0 stands for; empty for any other
     // item and for one without an owner.
     xrchandle<KItemOwner> ModelItemOwner(const KItem* item) const;

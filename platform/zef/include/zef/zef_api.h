@@ -17,3 +17,4 @@
 #include "zef/style.h"
 #include "zef/util.h"
 #include "zef/values.h"
+#include "zef/workfeature.h"

@@ -1,0 +1,41 @@
+// Building a model's datum points, axes and planes as work features.
+//
+// The builders only create the objects and append them to the caller's
+// list; adding them to the collector, making them children and registering
+// them with the part's scope data is the caller's work. An object belongs to
+// the caller from the moment it is appended. A toolkit error passes out of
+// every builder unchanged, after the objects that call appended have been
+// destroyed and taken off the list again.
+#pragma once
+
+#include "granite/granite.h"
+#include "producer/units_strings.h"
+#include "zef/object.h"
+
+#include <vector>
+
+namespace ZEF {
+namespace PROEUtil {
+
+// Builds the kinds the filter options want: points, then axes, then planes,
+// each kind in the toolkit list's order. Always true. `box` (the model's
+// bounding box, or empty) gives every plane its extents; it is released and
+// cleared on every way out.
+bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
+                       std::vector<IObject*>& out);
+
+// Each builds every datum of its list that is visible or, when the filter
+// options want invisible work features (or there are none), hidden too.
+// False when the model has no list of that kind.
+bool BuildWorkPoints(const WorkFeatureInputRecord& record, std::vector<IObject*>& out);
+bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out);
+// `box` as for BuildWorkFeatures: released and cleared, also without a list.
+bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
+                     std::vector<IObject*>& out);
+
+// Whether the model has any datum list, an empty one included. Takes the
+// handle over.
+bool ModelHasDatums(xrchandle<KWModel>& model);
+
+} // namespace PROEUtil
+} // namespace ZEF

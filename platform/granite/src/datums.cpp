@@ -1,0 +1,135 @@
+// Datum features and their geometry: points, lines, coordinate systems.
+#include "builder.h"
+#include "rtti.h"
+#include "state.h"
+
+GRANITE_DEFINE_CLASS(KVector3D, xobject)
+GRANITE_DEFINE_CLASS(KLine, xobject)
+GRANITE_DEFINE_CLASS(KCsys, xobject)
+GRANITE_DEFINE_CLASS(KDatum, KItem)
+
+using granite::detail::Builder;
+using granite::detail::Call;
+using granite::detail::iref;
+
+#define GRANITE_QUERY(op)                                                                          \
+    Call call(op, this);                                                                           \
+    call.check()
+
+double KVector3D::X() const {
+    GRANITE_QUERY("X");
+    return m_xyz[0];
+}
+double KVector3D::Y() const {
+    GRANITE_QUERY("Y");
+    return m_xyz[1];
+}
+double KVector3D::Z() const {
+    GRANITE_QUERY("Z");
+    return m_xyz[2];
+}
+
+xrchandle<KPoint3D> KLine::LineStartPoint() const {
+    GRANITE_QUERY("LineStartPoint");
+    return m_start.handle();
+}
+xrchandle<KPoint3D> KLine::LineEndPoint() const {
+    GRANITE_QUERY("LineEndPoint");
+    return m_end.handle();
+}
+
+xrchandle<KPoint3D> KCsys::GetOrigin() const {
+    GRANITE_QUERY("GetOrigin");
+    return m_origin.handle();
+}
+xrchandle<KVector3D> KCsys::GetZAxis() const {
+    GRANITE_QUERY("GetZAxis");
+    return m_zAxis.handle();
+}
+xrchandle<KVector3D> KCsys::GetXAxis() const {
+    GRANITE_QUERY("GetXAxis");
+    return m_xAxis.handle();
+}
+
+xrchandle<xobject> KDatum::DatumGeometry() const {
+    GRANITE_QUERY("DatumGeometry");
+    return m_geometry.handle();
+}
+
+xrchandle<KList> KWModel::ModelDatumPointList() const {
+    GRANITE_QUERY("ModelDatumPointList");
+    return items().datums[granite::detail::kDatumPoints].handle();
+}
+xrchandle<KList> KWModel::ModelDatumAxisList() const {
+    GRANITE_QUERY("ModelDatumAxisList");
+    return items().datums[granite::detail::kDatumAxes].handle();
+}
+xrchandle<KList> KWModel::ModelDatumPlaneList() const {
+    GRANITE_QUERY("ModelDatumPlaneList");
+    return items().datums[granite::detail::kDatumPlanes].handle();
+}
+
+namespace granite {
+namespace detail {
+
+namespace {
+
+iref<KPoint3D> newPoint(const TripleDesc& t) {
+    return t.present ? iref<KPoint3D>(Builder::create<KPoint3D>(t.xyz[0], t.xyz[1], t.xyz[2]))
+                     : iref<KPoint3D>();
+}
+
+iref<KVector3D> newVector(const TripleDesc& t) {
+    return t.present ? iref<KVector3D>(Builder::create<KVector3D>(t.xyz[0], t.xyz[1], t.xyz[2]))
+                     : iref<KVector3D>();
+}
+
+} // namespace
+
+void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
+    static const std::int32_t itemKinds[kDatumKinds] = {12, 11, 7};
+    for (int k = 0; k < kDatumKinds; ++k) {
+        if (!desc.hasDatums[k]) {
+            continue;
+        }
+        std::vector<iref<xobject>> list;
+        for (const DatumDesc& dd : desc.datums[k]) {
+            if (dd.null) {
+                list.emplace_back();
+                continue;
+            }
+            KDatum* datum = create<KDatum>();
+            list.emplace_back(datum);
+            datum->m_id = dd.id;
+            datum->m_kind = itemKinds[k];
+            setAttributes(*datum, dd.attributes);
+            if (!dd.hasGeometry) {
+                continue;
+            }
+            switch (k) {
+            case kDatumPoints:
+                datum->m_geometry = iref<xobject>(newPoint(dd.point).get());
+                break;
+            case kDatumAxes: {
+                iref<KLine> line(create<KLine>());
+                line->m_start = newPoint(dd.start);
+                line->m_end = newPoint(dd.end);
+                datum->m_geometry = iref<xobject>(line.get());
+                break;
+            }
+            default: {
+                iref<KCsys> csys(create<KCsys>());
+                csys->m_origin = newPoint(dd.origin);
+                csys->m_zAxis = newVector(dd.zAxis);
+                csys->m_xAxis = newVector(dd.xAxis);
+                datum->m_geometry = iref<xobject>(csys.get());
+                break;
+            }
+            }
+        }
+        items.datums[k] = iref<KList>(newList(std::move(list)));
+    }
+}
+
+} // namespace detail
+} // namespace granite

@@ -1,0 +1,76 @@
+// Work features: datum axes, points and planes as geometric objects of the
+// document, and the value types and number helpers their geometry uses.
+#pragma once
+
+#include "zef/geometry.h"
+
+namespace ZEF {
+
+// Comparisons of doubles within a tolerance.
+class ZEF_API MathUtil {
+public:
+    static constexpr double kZEROTOLERANCE = 1.0e-12;
+    // |a - b| <= tolerance.
+    static bool IsEqual(double a, double b, double tolerance);
+};
+
+class ZEF_API Position {
+public:
+    Position() = default;
+    Position(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    double Z() const { return z_; }
+    void Set(double x, double y, double z) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+
+private:
+    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
+};
+
+class ZEF_API Vector {
+public:
+    Vector() = default;
+    Vector(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    double Z() const { return z_; }
+    void Set(double x, double y, double z) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+    // Every component within `tolerance` of 0.
+    bool IsZero(double tolerance) const;
+
+private:
+    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
+};
+
+// A datum axis: Position is its start point.
+class ZEF_API IWorkAxis : public IWorkFeature {
+public:
+    // End point minus start point.
+    virtual void Direction(double& x, double& y, double& z) const = 0;
+    virtual void EndPoint(double& x, double& y, double& z) const = 0;
+};
+
+class ZEF_API IWorkPoint : public IWorkFeature {
+public:
+};
+
+// A plane: Position is its origin.
+class ZEF_API IWorkPlane : public IWorkFeature {
+public:
+    virtual void Normal(double& x, double& y, double& z) const = 0;
+    // False, with the outputs untouched, when the plane has no x direction.
+    virtual bool XDirection(double& x, double& y, double& z) const = 0;
+    // The minimum corner, then the maximum corner, of the plane's extent.
+    virtual bool Extents(double& minX, double& minY, double& minZ, double& maxX, double& maxY,
+                         double& maxZ) const = 0;
+};
+
+} // namespace ZEF

@@ -1,0 +1,135 @@
+// Datum lists and their geometry: absent, empty and filled lists, optional
+// geometry parts, refusals, and the datum queries as fault points.
+#include "fixture.h"
+
+namespace {
+
+class DatumsTest : public GraniteTest {
+protected:
+    xrchandle<KWModel> retrieve(const std::string& json) {
+        const std::string file = write("datums.prt", "#UGC:2 PART", json);
+        xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+        xrchandle<KWModel> model = work->RetrieveModel(file, false, {}, {}, {});
+        EXPECT_TRUE(model) << gstub::LastRefusal();
+        return model;
+    }
+    static xrchandle<KDatum> datum(const xrchandle<KList>& list, std::int32_t i) {
+        return xrchandle_cast<KDatum>(list->GetItem(i));
+    }
+};
+
+const char* const kDatums = R"json({
+  "datums": {
+    "points": [{"id": 1, "point": [1, 2, 3]}, null, {"id": 2}],
+    "axes": [{"id": 10, "line": {"start": [0, 0, 0], "end": [0, 0, 10]}},
+             {"id": 11, "line": {"start": [1, 1, 1]}}],
+    "planes": [{"id": 20, "csys": {"origin": [0, 0, 5], "zAxis": [0, 0, 2]}},
+               {"id": 21, "csys": null,
+                "attributes": {"4": [{"type": "name", "target": {"item": 21}, "text": "TOP"}]}}]
+  }
+})json";
+
+TEST_F(DatumsTest, ListsHoldDatumsWithTheirKindsAndGeometry) {
+    xrchandle<KWModel> model = retrieve(kDatums);
+    ASSERT_TRUE(model);
+    const xrchandle<KList> points = model->ModelDatumPointList();
+    ASSERT_TRUE(points);
+    EXPECT_EQ(points->GetCount(), 3);
+    EXPECT_EQ(points->GetItem(1), nullptr);
+    EXPECT_EQ(datum(points, 0)->ItemKindQuery(), 12);
+    const xrchandle<KPoint3D> p = xrchandle_cast<KPoint3D>(datum(points, 0)->DatumGeometry());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Z(), 3.0);
+    EXPECT_FALSE(datum(points, 2)->DatumGeometry());
+    // The same geometry object on every call.
+    EXPECT_EQ(datum(points, 0)->DatumGeometry(), datum(points, 0)->DatumGeometry());
+
+    const xrchandle<KList> axes = model->ModelDatumAxisList();
+    EXPECT_EQ(datum(axes, 0)->ItemKindQuery(), 11);
+    const xrchandle<KLine> full = xrchandle_cast<KLine>(datum(axes, 0)->DatumGeometry());
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->LineEndPoint()->Z(), 10.0);
+    const xrchandle<KLine> half = xrchandle_cast<KLine>(datum(axes, 1)->DatumGeometry());
+    ASSERT_TRUE(half);
+    EXPECT_TRUE(half->LineStartPoint());
+    EXPECT_FALSE(half->LineEndPoint());
+
+    const xrchandle<KList> planes = model->ModelDatumPlaneList();
+    EXPECT_EQ(datum(planes, 0)->ItemKindQuery(), 7);
+    const xrchandle<KCsys> csys = xrchandle_cast<KCsys>(datum(planes, 0)->DatumGeometry());
+    ASSERT_TRUE(csys);
+    EXPECT_EQ(csys->GetOrigin()->Z(), 5.0);
+    EXPECT_EQ(csys->GetZAxis()->Z(), 2.0);
+    EXPECT_FALSE(csys->GetXAxis());
+    EXPECT_FALSE(datum(planes, 1)->DatumGeometry());
+    EXPECT_TRUE(datum(planes, 1)->AttributeList(4));
+}
+
+TEST_F(DatumsTest, AbsentNullAndEmptyListsDiffer) {
+    struct Case {
+        const char* json;
+        bool points, axes, planes;
+    };
+    const Case cases[] = {
+        {R"({})", false, false, false},
+        {R"({"datums": {}})", false, false, false},
+        {R"({"datums": {"points": null, "axes": [], "planes": null}})", false, true, false},
+        {R"({"datums": {"planes": [{"id": 3}]}})", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        gstub::Reset();
+        xrchandle<KWModel> model = retrieve(c.json);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(bool(model->ModelDatumPointList()), c.points);
+        EXPECT_EQ(bool(model->ModelDatumAxisList()), c.axes);
+        EXPECT_EQ(bool(model->ModelDatumPlaneList()), c.planes);
+    }
+}
+
+TEST_F(DatumsTest, UnknownOrMisplacedMembersRefuseTheFile) {
+    const char* const bad[] = {
+        R"({"datums": {"curves": []}})",
+        R"({"datums": {"points": [{"point": [1, 2, 3]}]}})",
+        R"({"datums": {"points": [{"id": 1, "line": null}]}})",
+        R"({"datums": {"axes": [{"id": 1, "line": {"start": [0, 0]}}]}})",
+        R"({"datums": {"planes": [{"id": 1, "csys": {"yAxis": [0, 1, 0]}}]}})",
+        R"({"datums": {"planes": {"id": 1}}})",
+    };
+    for (const char* json : bad) {
+        SCOPED_TRACE(json);
+        EXPECT_NE(gstub::CheckModelFile(write("bad.prt", "#UGC:2 PART", json)), "");
+    }
+}
+
+TEST_F(DatumsTest, EveryDatumQueryIsAFaultPoint) {
+    const char* const ops[] = {"ModelDatumPointList", "ModelDatumAxisList", "ModelDatumPlaneList",
+                               "DatumGeometry",       "LineStartPoint",     "LineEndPoint",
+                               "GetOrigin",           "GetZAxis",           "GetXAxis"};
+    for (const char* op : ops) {
+        SCOPED_TRACE(op);
+        gstub::Reset();
+        xrchandle<KWModel> model = retrieve(kDatums);
+        gstub::FailWithKernelError(op, 10501);
+        bool thrown = false;
+        try {
+            model->ModelDatumPointList();
+            const xrchandle<KList> axes = model->ModelDatumAxisList();
+            const xrchandle<KLine> line = xrchandle_cast<KLine>(datum(axes, 0)->DatumGeometry());
+            line->LineStartPoint();
+            line->LineEndPoint();
+            const xrchandle<KList> planes = model->ModelDatumPlaneList();
+            const xrchandle<KCsys> csys = xrchandle_cast<KCsys>(datum(planes, 0)->DatumGeometry());
+            csys->GetOrigin();
+            csys->GetZAxis();
+            csys->GetXAxis();
+        } catch (xthrowable* error) {
+            const xrchandle<xthrowable> held = xrchandle<xthrowable>::adopt(error);
+            thrown =
+                KXKernelError::cast(error) && KXKernelError::cast(error)->ErrorNumber() == 10501;
+        }
+        EXPECT_TRUE(thrown);
+    }
+}
+
+} // namespace
