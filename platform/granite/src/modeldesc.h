@@ -98,6 +98,35 @@ struct LayerDesc {
     std::int32_t solid = 0; // id in bodies
 };
 
+struct MaterialDesc {
+    xstring name;
+    std::map<std::int32_t, xany> properties; // by toolkit property index
+};
+
+struct FacetVertexDesc {
+    bool null = false;
+    bool hasPoint = false;
+    double point[3] = {0.0, 0.0, 0.0};
+};
+
+struct FacetDesc {
+    bool null = false;
+    bool hasIndices = false;
+    std::vector<std::int32_t> indices;
+    bool hasNormal = false;
+    double normal[3] = {0.0, 0.0, 0.0};
+};
+
+struct FacetSetDesc {
+    bool null = false;
+    std::int32_t id = 0;
+    bool hasVertices = false;
+    std::vector<FacetVertexDesc> vertices;
+    bool hasFacets = false;
+    std::vector<FacetDesc> facets;
+    AttributeLists attributes;
+};
+
 struct ComponentDesc {
     xstring name;
     xstring fileName;
@@ -136,6 +165,10 @@ struct ModelDesc {
     std::vector<CurveItemDesc> curveItems;
     bool hasLayers = false;
     std::vector<LayerDesc> layers;
+    bool hasMaterial = false;
+    MaterialDesc material;
+    bool hasFacetSets = false;
+    std::vector<FacetSetDesc> facetSets;
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
     xstring instanceName; // the component of a part instance file
