@@ -56,13 +56,19 @@ const ReadCase kReadCases[] = {
      true,
      u"ABS",
      {{5, 3.0}, {7, 0.001}}},
-    {"full double precision", R"({"name": "X", "properties": {"3": 0.30000000000000004}})", true,
-     u"X", {{0, 0.30000000000000004}}},
+    {"full double precision",
+     R"({"name": "X", "properties": {"3": 0.30000000000000004}})",
+     true,
+     u"X",
+     {{0, 0.30000000000000004}}},
     {"a name and no properties", R"({"name": "BARE"})", true, u"BARE", {}},
     {"a name with only its narrow form", R"({"name": {"narrow": "NARROW"}})", true, u"NARROW", {}},
     {"an empty name: nothing", R"({"name": "", "properties": {"3": 1.0}})", false, u"", {}},
-    {"a name with two empty forms: nothing", R"({"name": {}, "properties": {"3": 1.0}})", false,
-     u"", {}},
+    {"a name with two empty forms: nothing",
+     R"({"name": {}, "properties": {"3": 1.0}})",
+     false,
+     u"",
+     {}},
     {"no name: nothing", R"({"properties": {"3": 1.0}})", false, u"", {}},
     {"no material: nothing", "null", false, u"", {}},
 };
@@ -114,8 +120,9 @@ TEST_F(PartMaterial, AToolkitErrorWhilePropertiesAreReadPassesOutAndKeepsNothing
 }
 
 TEST_F(PartMaterial, AnswersOnlyForItsTypeIdWithAModelAndContent) {
-    const xrchandle<KWModel> model = Begin(
-        R"({"material": {"name": "STEEL", "properties": {"3": 7.85, "1": 2.1e11}}})", WithMaterial());
+    const xrchandle<KWModel> model =
+        Begin(R"({"material": {"name": "STEEL", "properties": {"3": 7.85, "1": 2.1e11}}})",
+              WithMaterial());
     ZEF::PROEPartMaterial read;
     ASSERT_TRUE(read.Populate(model));
     const ZEF::PROEPartMaterial unread;
@@ -141,9 +148,8 @@ TEST_F(PartMaterial, AnswersOnlyForItsTypeIdWithAModelAndContent) {
         EXPECT_EQ(c.material->ExtensionDataByTypeId(c.typeId, c.hasModel, content) ==
                       ZEF::kSpecified,
                   c.answers);
-        EXPECT_EQ(c.material->ExtensionDataChangeKeyByTypeId(c.typeId, c.hasModel,
-                                                             ZEF::kSnapshotVersionCurrent, key) ==
-                      ZEF::kSpecified,
+        EXPECT_EQ(c.material->ExtensionDataChangeKeyByTypeId(
+                      c.typeId, c.hasModel, ZEF::kSnapshotVersionCurrent, key) == ZEF::kSpecified,
                   c.answers);
         if (c.answers) {
             EXPECT_EQ(content.Data(), read.Content().Data());

@@ -26,7 +26,8 @@ protected:
     xrchandle<KWModel> Begin(const std::string& json, const ZEF::IdSet& typeIds = ZEF::IdSet()) {
         const std::string path =
             dir_.WriteModel("p" + std::to_string(passes_++) + ".prt", "#UGC:2 PART", json);
-        producer_ = std::make_unique<ZEF::PROEProducer>(ZEF::UTF16String::FromUTF8(path), &options_);
+        producer_ =
+            std::make_unique<ZEF::PROEProducer>(ZEF::UTF16String::FromUTF8(path), &options_);
         producer_->BeginProcess(typeIds, nullptr, &events_);
         xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
         model_ = work->RetrieveModel(path, false, {}, {}, {});
