@@ -203,7 +203,7 @@ TEST(ProeInspect, EverySampleOpens) {
     const SampleCase cases[] = {
         {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
         {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
-        {"top_small.xas", true}, {"datums.prt", false},
+        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
     };
     std::set<std::string> covered = {"broken.prt"};
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
+#include "zef/layer.h"
+#include "zef/mesh.h"
 #include "zef/object.h"
 #include "zef/physical_material_extension_data.h"
 #include "zef/pmi3da_extension_data.h"
@@ -188,6 +190,47 @@ bool DescribeWorkFeatureKind(const ZEF::IObject& object, ObjectRecord& record) {
     return false;
 }
 
+void DescribeLayer(const ZEF::ILayer& layer, ObjectRecord& record) {
+    record.kind = "Layer";
+    nlohmann::json& facts = record.facts;
+    facts["layerId"] = layer.LayerID();
+    facts["description"] = U8(layer.Description());
+    facts["visible"] = layer.IsVisible();
+    facts["items"] = std::vector<std::string>(layer.Items().begin(), layer.Items().end());
+}
+
+void DescribeMesh(const ZEF::IPolygonMesh& mesh, ObjectRecord& record) {
+    record.kind = "PolygonMesh";
+    nlohmann::json& facts = record.facts;
+    facts["vertices"] = mesh.VertexCount();
+    facts["normals"] = mesh.VertexNormalCount();
+    facts["polygons"] = mesh.PolygonCount();
+    facts["visible"] = mesh.IsVisible();
+    DescribeUnits(mesh, facts);
+    if (const ZEF::Matrix3d* transform = mesh.Transform())
+        facts["scale"] = transform->Element(0, 0);
+    const ZEF::IdSet styles = mesh.Styles();
+    facts["styles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+}
+
+// The physical material, for any object that answers it.
+void DescribeMaterial(const ZEF::IObject& object, ObjectRecord& record) {
+    using Material = ZEF::MaterialExtensionData::PhysicalMaterialExtensionData2;
+    ZEF::ExtensionDataContent content;
+    if (object.ExtensionDataByTypeId(Material::kExtensionDataTypeId, content) != ZEF::kSpecified)
+        return;
+    Material material;
+    if (!Material::FromContent(content, material)) {
+        record.facts["material"] = {{"unreadable", content.Data()}};
+        return;
+    }
+    nlohmann::json properties = nlohmann::json::object();
+    for (const auto& [kind, p] : material.Properties())
+        properties[std::to_string(kind)] = {{"value", p.value}, {"unit", U8(p.unit)}};
+    record.facts["material"] = {{"name", U8(material.MaterialName())}, {"properties", properties}};
+}
+
 } // namespace
 
 // Fills the record from the interfaces the object implements.
@@ -196,15 +239,17 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.name = U8(object.Name());
     if (DescribeWorkFeatureKind(object, record))
         return;
-    if (const auto* file = dynamic_cast<const ZEF::IFile*>(&object)) {
+    if (const auto* file = dynamic_cast<const ZEF::IFile*>(&object))
         DescribeFile(*file, record);
-        return;
-    }
-    if (const auto* style = dynamic_cast<const ZEF::IRenderStyle*>(&object)) {
+    else if (const auto* style = dynamic_cast<const ZEF::IRenderStyle*>(&object))
         DescribeStyle(*style, record);
-        return;
-    }
-    record.kind = "Object";
+    else if (const auto* layer = dynamic_cast<const ZEF::ILayer*>(&object))
+        DescribeLayer(*layer, record);
+    else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object))
+        DescribeMesh(*mesh, record);
+    else
+        record.kind = "Object";
+    DescribeMaterial(object, record);
 }
 
 namespace {

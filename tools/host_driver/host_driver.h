@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace ZEF {
+class IObject;
+}
+
 namespace zefhost {
 
 struct DriverOptions {
@@ -88,6 +92,10 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record);
 // Recognition, construction, BeginProcess, RootObjectId, Load of everything
 // reachable, ChangeKey, EndProcess and destruction.
 RunResult Run(const std::string& path, const DriverOptions& options);
+// Fills the record with the object's id, name, kind and facts, as the run
+// does for every object it reaches (without the change key).
+void Describe(const ZEF::IObject& object, ObjectRecord& record);
+
 // Construction and QueryFile only.
 QueryRecord Query(const std::string& path, const DriverOptions& options);
 bool Recognize(const std::string& path);

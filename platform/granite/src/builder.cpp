@@ -269,6 +269,7 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         }
         items->layers = iref<KList>(newList(std::move(layers)));
     }
+    buildTessellation(desc, *items);
     return items;
 }
 

@@ -23,6 +23,8 @@ struct ModelItems {
     iref<KList> bodyItems;                           // null: no body-item list
     iref<KList> datums[3];                           // by DatumKind; null: no such list
     std::map<const KItem*, iref<KItemOwner>> owners; // of layer items of kind 0
+    iref<KMaterial> material;                        // null: no material
+    iref<KList> facetSets;                           // null: no facet list
 };
 
 class Builder {
@@ -63,6 +65,8 @@ public:
     static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
     static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
     static void buildDatums(const ModelDesc& desc, ModelItems& items);
+    // The material and the facet sets (tessellation.cpp).
+    static void buildTessellation(const ModelDesc& desc, ModelItems& items);
     static void setAttributes(KItem& item, const AttributeLists& lists);
     static iref<KBox3D> newBox(const BoxDesc& box);
     // Accessors of private state used by the item operations.

@@ -542,6 +542,107 @@ void readDatums(const json& v, ModelDesc& d) {
     }
 }
 
+// A material: {"name": text, "properties": {"<index>": value}}.
+MaterialDesc readMaterial(const json& v, const std::string& where) {
+    onlyMembers(v, {"name", "properties", "comment"}, where);
+    MaterialDesc m;
+    if (v.contains("name")) {
+        m.name = readText(v["name"], member(where, "name"));
+    }
+    if (v.contains("properties")) {
+        const json& props = v["properties"];
+        const std::string at = member(where, "properties");
+        if (!props.is_object()) {
+            refuse(at, "an object of values by property index is expected");
+        }
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            const std::string k = member(at, it.key());
+            std::int32_t index = 0;
+            try {
+                std::size_t used = 0;
+                index = std::stoi(it.key(), &used);
+                if (used != it.key().size() || std::to_string(index) != it.key()) {
+                    throw std::invalid_argument("index");
+                }
+            } catch (const std::exception&) {
+                refuse(k, "a property index must be a decimal number");
+            }
+            m.properties[index] = readValue(it.value(), k);
+        }
+    }
+    return m;
+}
+
+FacetSetDesc readFacetSet(const json& v, const std::string& where) {
+    FacetSetDesc f;
+    if (v.is_null()) {
+        f.null = true;
+        return f;
+    }
+    onlyMembers(v, {"id", "vertices", "facets", "attributes", "comment"}, where);
+    if (v.contains("id")) {
+        f.id = readInt32(v["id"], member(where, "id"));
+    }
+    if (v.contains("vertices") && !v["vertices"].is_null()) {
+        f.hasVertices = true;
+        const std::string at = member(where, "vertices");
+        if (!v["vertices"].is_array()) {
+            refuse(at, "a list is expected");
+        }
+        for (std::size_t i = 0; i < v["vertices"].size(); ++i) {
+            const json& e = v["vertices"][i];
+            const std::string ea = element(at, i);
+            FacetVertexDesc vd;
+            if (e.is_null()) {
+                vd.null = true;
+            } else {
+                onlyMembers(e, {"point", "comment"}, ea);
+                if (e.contains("point") && !e["point"].is_null()) {
+                    vd.hasPoint = true;
+                    readTriple(e["point"], member(ea, "point"), vd.point);
+                }
+            }
+            f.vertices.push_back(vd);
+        }
+    }
+    if (v.contains("facets") && !v["facets"].is_null()) {
+        f.hasFacets = true;
+        const std::string at = member(where, "facets");
+        if (!v["facets"].is_array()) {
+            refuse(at, "a list is expected");
+        }
+        for (std::size_t i = 0; i < v["facets"].size(); ++i) {
+            const json& e = v["facets"][i];
+            const std::string ea = element(at, i);
+            FacetDesc fd;
+            if (e.is_null()) {
+                fd.null = true;
+            } else {
+                onlyMembers(e, {"indices", "normal", "comment"}, ea);
+                if (e.contains("indices") && !e["indices"].is_null()) {
+                    fd.hasIndices = true;
+                    const std::string ia = member(ea, "indices");
+                    if (!e["indices"].is_array()) {
+                        refuse(ia, "a list of integers is expected");
+                    }
+                    for (std::size_t j = 0; j < e["indices"].size(); ++j) {
+                        fd.indices.push_back(readInt32(e["indices"][j], element(ia, j)));
+                    }
+                }
+                if (e.contains("normal") && !e["normal"].is_null()) {
+                    fd.hasNormal = true;
+                    readTriple(e["normal"], member(ea, "normal"), fd.normal);
+                }
+            }
+            f.facets.push_back(std::move(fd));
+        }
+    }
+    if (v.contains("attributes")) {
+        f.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    return f;
+}
+
 // References between the item sections must name what exists.
 void checkItemReferences(const ModelDesc& d) {
     std::map<std::int32_t, std::size_t> bodies;
@@ -724,7 +825,8 @@ void readBody(const json& j, ModelDesc& d) {
                 {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
                  "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
                  "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
-                 "component", "faults",     "none",       "datums"},
+                 "component", "faults",     "none",       "datums",
+                 "material",   "facetSets"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -801,6 +903,16 @@ void readBody(const json& j, ModelDesc& d) {
     }
     if (j.contains("datums")) {
         readDatums(j["datums"], d);
+    }
+    if (j.contains("material") && !j["material"].is_null()) {
+        d.hasMaterial = true;
+        d.material = readMaterial(j["material"], "material");
+    }
+    if (j.contains("facetSets")) {
+        d.hasFacetSets = true;
+        readArray(j["facetSets"], "facetSets", [&](const json& v, const std::string& at) {
+            d.facetSets.push_back(readFacetSet(v, at));
+        });
     }
     checkItemReferences(d);
     if (j.contains("components") || j.contains("tracker")) {

@@ -117,6 +117,35 @@ struct DatumDesc {
     TripleDesc origin, zAxis, xAxis; // datum planes: the coordinate system
 };
 
+struct MaterialDesc {
+    xstring name;
+    std::map<std::int32_t, xany> properties; // by toolkit property index
+};
+
+struct FacetVertexDesc {
+    bool null = false;
+    bool hasPoint = false;
+    double point[3] = {0.0, 0.0, 0.0};
+};
+
+struct FacetDesc {
+    bool null = false;
+    bool hasIndices = false;
+    std::vector<std::int32_t> indices;
+    bool hasNormal = false;
+    double normal[3] = {0.0, 0.0, 0.0};
+};
+
+struct FacetSetDesc {
+    bool null = false;
+    std::int32_t id = 0;
+    bool hasVertices = false;
+    std::vector<FacetVertexDesc> vertices;
+    bool hasFacets = false;
+    std::vector<FacetDesc> facets;
+    AttributeLists attributes;
+};
+
 struct ComponentDesc {
     xstring name;
     xstring fileName;
@@ -157,6 +186,10 @@ struct ModelDesc {
     std::vector<LayerDesc> layers;
     bool hasDatums[kDatumKinds] = {false, false, false};
     std::vector<DatumDesc> datums[kDatumKinds];
+    bool hasMaterial = false;
+    MaterialDesc material;
+    bool hasFacetSets = false;
+    std::vector<FacetSetDesc> facetSets;
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
     xstring instanceName; // the component of a part instance file

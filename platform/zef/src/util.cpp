@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -125,6 +126,12 @@ LocaleHelper::~LocaleHelper() {
 
 UTF8String StringUtil::ComposeSubEntId(const UTF8String& id, const UTF8String& tag) {
     return ObjectIdUtil::ComposeTripleSegmentId(id, tag, UTF8String());
+}
+
+// ------------------------------------------------------------------ MathUtil
+
+bool MathUtil::IsEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
 }
 
 // -------------------------------------------------------------- ObjectIdUtil

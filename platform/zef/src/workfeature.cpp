@@ -4,10 +4,6 @@
 
 namespace ZEF {
 
-bool MathUtil::IsEqual(double a, double b, double tolerance) {
-    return std::fabs(a - b) <= tolerance;
-}
-
 bool Vector::IsZero(double tolerance) const {
     return std::fabs(x_) <= tolerance && std::fabs(y_) <= tolerance && std::fabs(z_) <= tolerance;
 }

@@ -10,19 +10,6 @@
 #include "granite/detail/iref.h"
 #include "granite/items.h"
 
-// A direction or displacement.
-class GRANITE_API KVector3D : public xobject {
-    GRANITE_CLASS(KVector3D)
-public:
-    double X() const;
-    double Y() const;
-    double Z() const;
-
-private:
-    KVector3D(double x, double y, double z) : m_xyz{x, y, z} {}
-    double m_xyz[3];
-};
-
 // The bounded line of a datum axis.
 class GRANITE_API KLine : public xobject {
     GRANITE_CLASS(KLine)

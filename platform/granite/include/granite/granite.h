@@ -8,5 +8,6 @@
 #include "granite/lists.h"
 #include "granite/model.h"
 #include "granite/session.h"
+#include "granite/tessellation.h"
 #include "granite/xobject.h"
 #include "granite/xstring.h"

@@ -27,6 +27,19 @@ private:
     double m_xyz[3];
 };
 
+// A direction or displacement.
+class GRANITE_API KVector3D : public xobject {
+    GRANITE_CLASS(KVector3D)
+public:
+    double X() const;
+    double Y() const;
+    double Z() const;
+
+private:
+    KVector3D(double x, double y, double z) : m_xyz{x, y, z} {}
+    double m_xyz[3];
+};
+
 GRANITE_API xrchandle<KPoint3D> KCreatePoint3D(double x, double y, double z);
 
 // An axis-aligned box between two corner points.

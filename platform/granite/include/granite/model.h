@@ -24,6 +24,7 @@ struct ModelItems;
 } // namespace granite
 
 class KWModel;
+class KMaterial;
 
 class GRANITE_API KComponent : public xobject {
     GRANITE_CLASS(KComponent)
@@ -83,6 +84,10 @@ public:
     template <class U> xrchandle<KItemOwner> ModelItemOwner(const xrchandle<U>& item) const {
         return ModelItemOwner(static_cast<const KItem*>(item.get()));
     }
+    // The model's material; empty when it has none.
+    xrchandle<KMaterial> ModelMaterial() const;
+    // KFacetSet items.
+    xrchandle<KList> ModelFacetList() const;
 
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);

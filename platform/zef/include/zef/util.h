@@ -37,6 +37,14 @@ public:
     static bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 };
 
+// Comparison of doubles within a tolerance.
+class ZEF_API MathUtil {
+public:
+    static constexpr double kZEROTOLERANCE = 1e-12;
+    // True when |a - b| is at most `tolerance`.
+    static bool IsEqual(double a, double b, double tolerance = kZEROTOLERANCE);
+};
+
 // Composes object ids from segments. Segments are joined with "|"; a "|" or
 // "%" inside a segment is written as "%7C" or "%25", so that different
 // segments never give the same id.

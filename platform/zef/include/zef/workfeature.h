@@ -2,18 +2,13 @@
 // document, and the value types and number helpers their geometry uses.
 #pragma once
 
+#include "zef/util.h"
+
 #include "zef/geometry.h"
 
 namespace ZEF {
 
 // Comparisons of doubles within a tolerance.
-class ZEF_API MathUtil {
-public:
-    static constexpr double kZEROTOLERANCE = 1.0e-12;
-    // |a - b| <= tolerance.
-    static bool IsEqual(double a, double b, double tolerance);
-};
-
 class ZEF_API Position {
 public:
     Position() = default;

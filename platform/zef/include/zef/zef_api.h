@@ -10,6 +10,8 @@
 #include "zef/geometry.h"
 #include "zef/ids.h"
 #include "zef/idset.h"
+#include "zef/layer.h"
+#include "zef/mesh.h"
 #include "zef/object.h"
 #include "zef/options.h"
 #include "zef/producer.h"
