@@ -314,8 +314,13 @@ TEST_F(AssemblyTest, ChangeKeysFollowTheirSections) {
         return at == std::string::npos ? std::string()
                                        : key.substr(at, key.find("\n#", at + 1) - at);
     };
-    EXPECT_NE(section(a, "#ChildIds:"), "");
-    EXPECT_EQ(section(a, "#ChildIds:").substr(0, 10), section(b, "#ChildIds:").substr(0, 10));
+    // Listed in assembly order 1, 2 and 2, 1: both sections hold the ids sorted.
+    EXPECT_NE(section(a, "#ChildIds:").find("top.asm%7CAssembly|1top.asm%7CAssembly|2"),
+              std::string::npos)
+        << a;
+    EXPECT_NE(section(b, "#ChildIds:").find("swapped.asm%7CAssembly|1swapped.asm%7CAssembly|2"),
+              std::string::npos)
+        << b;
     EXPECT_EQ(section(a, "#OverridingVisibilities:"), "#OverridingVisibilities:");
     EXPECT_EQ(section(a, "#OverridingStyles:"), "#OverridingStyles:");
     // The instance's transform comes before its label.
