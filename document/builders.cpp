@@ -1,5 +1,19 @@
 #include "document/builders.h"
 
+#include "document/assembly.h"
+#include "document/components.h"
+#include "document/instance.h"
+#include "document/style.h"
+#include "producer/file_errors.h"
+#include "producer/model_open.h"
+#include "producer/probe.h"
+#include "producer/producer_impl.h"
+#include "producer/units_strings.h"
+#include "producer/versioned_names.h"
+#include "zef/util.h"
+
+#include <memory>
+
 namespace ZEF {
 namespace PROEUtil {
 
@@ -7,19 +21,96 @@ IComponent* BuildFilePart(const xrchandle<KWModel>&, const UTF16String&, const U
     return nullptr;
 }
 
-IComponent* BuildFileAssembly(const xrchandle<KWModel>&, const UTF16String&, const UTF16String&,
-                              std::uint32_t, const UTF8String&, ReferencedFiles&) {
-    return nullptr;
+IComponent* BuildFileAssembly(const xrchandle<KWModel>& model, const UTF16String& folder,
+                              const UTF16String& fileName, std::uint32_t kind,
+                              const UTF8String& versionText, ReferencedFiles& referencedFiles) {
+    // Destroyed, not leaked, when the walk ends in a toolkit error.
+    auto assembly = std::make_unique<PROEAssembly>(model, folder, fileName, kind, versionText);
+    std::vector<std::vector<std::int32_t>> listedPaths;
+    std::vector<std::int32_t> idPath;
+    assembly->Populate(listedPaths, idPath);
+    assembly->AppendReferencedFiles(referencedFiles);
+    return assembly.release();
 }
 
-IInstance* BuildInstance(xrchandle<KWModel>& model, const UTF16String&, const UTF8String&,
-                         xrchandle<KProEComponent>& component) {
-    model.release();
-    component.release();
-    return nullptr;
+IInstance* BuildInstance(xrchandle<KWModel>& modelIn, const UTF16String& path,
+                         const UTF8String& versionText, xrchandle<KProEComponent>& componentIn) {
+    // Both handles are released on every way out.
+    const xrchandle<KWModel> model = std::move(modelIn);
+    const xrchandle<KComponent> component = std::move(componentIn);
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!model || !impl) {
+        ReportFileException(path, FileException::kNotReadable);
+        return nullptr;
+    }
+    UTF16String folder, fileName;
+    SplitComponentPath(path, folder, fileName);
+    bool isPart = false;
+    if (component && component->GetComponentType() == 1) {
+        isPart = true;
+        xrchandle<KComponent> counted = component;
+        fileName = ComponentFileName(counted, kFileKindPart);
+    }
+    const bool noLoad = NoLoadRequested();
+
+    IComponent* placed = nullptr;
+    UTF8String registered;
+    if (impl->FindObjectIdByPath(fileName, registered)) {
+        placed = dynamic_cast<IComponent*>(impl->Load(registered));
+    } else if (isPart) {
+        placed = BuildFilePart(model, fileName, versionText, !noLoad);
+        impl->RegisterObject(placed, fileName);
+    } else {
+        auto assembly =
+            std::make_unique<PROEAssembly>(model, folder, fileName, kFileKindAssembly, versionText);
+        std::vector<std::vector<std::int32_t>> listedPaths;
+        std::vector<std::int32_t> idPath;
+        assembly->Populate(listedPaths, idPath);
+        placed = assembly.get();
+        impl->RegisterObject(assembly.release(), fileName);
+    }
+    if (!placed)
+        return nullptr; // nothing to place: the file reports that it produced nothing
+
+    Matrix3d matrix;
+    if (component) {
+        double placement[4][4] = {};
+        ComponentTransform(component, placement, ModelScaleFactor(model),
+                           static_cast<std::int32_t>(model->LengthUnitCode()));
+        if (!matrix.SetHomogeneousTransf(placement))
+            AssertOption::IsAssertEnabled();
+    }
+    UTF8String versionId;
+    if (component)
+        versionId = UTF8String(StringUtil::FromInt(component->GetId(), "%d"));
+    else
+        placed->VersionPersistentId(versionId);
+
+    const UTF8String generic = ObjectIdUtil::ComposeDualSegmentId(
+        fileName, model->TypeCode() == 0 ? kObjectTypeAssembly : kObjectTypePart);
+    const UTF8String id =
+        ObjectIdUtil::ComposeTripleSegmentId(generic, kObjectTypeFamilyInstance, UTF8String());
+    auto instance = std::make_unique<PROEInstance>(id, versionId,
+                                                   StringUtil::ExtractFileNameNoExtension(fileName),
+                                                   InstanceChildId(placed), matrix);
+    if (!noLoad) {
+        xrchandle<KWModel> counted = model;
+        const UnitTypeEnum unit = LengthUnitOfModel(counted);
+        instance->SetLengthUnit(unit);
+        instance->SetDisplayLengthUnit(unit);
+        if (component) {
+            IdSet styles;
+            RegisterStyle(FindColorAttribute(xrchandle_cast<KItem>(component)), &styles);
+            instance->SetStyles(styles);
+        }
+    }
+    return instance.release();
 }
 
-void AppendAssemblyReferencedFiles(const IObject*, ReferencedFiles&) {}
+void AppendAssemblyReferencedFiles(const IObject* object, ReferencedFiles& referencedFiles) {
+    if (const auto* assembly = dynamic_cast<const PROEAssembly*>(object))
+        assembly->AppendReferencedFiles(referencedFiles);
+}
 
 } // namespace PROEUtil
 } // namespace ZEF

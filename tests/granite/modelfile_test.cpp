@@ -226,3 +226,83 @@ TEST_F(ModelFileTest, CheckedInExamplesAreReadable) {
 }
 
 } // namespace
+
+TEST_F(ModelFileTest, ComponentsCarryIdsTypesPlacementsAndListedPaths) {
+    write("sub.asm", "#UGC:2 ASSEMBLY", "{}");
+    write("bolt.prt", "#UGC:2 PART", "{}");
+    const std::string top = write("top.asm", "#UGC:2 ASSEMBLY", R"({
+        "components": [
+            {"fileName": "bolt.prt", "modelName": "bolt.prt", "proeFileName": "BOLT.PRT",
+             "placement": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]},
+            {"fileName": "sub.asm", "id": 40, "placement": null},
+            {"fileName": "gone.asm"}],
+        "listedComponents": [{"path": [40, 1]}, null, {"path": null}]})");
+    {
+        xrchandle<KWModel> model = work()->RetrieveModel(top, false, {}, {}, {});
+        KProEAssembly* assembly = KProEAssembly::cast(model);
+        ASSERT_NE(assembly, nullptr);
+        xrchandle<KList> list = assembly->GetComponents();
+        ASSERT_EQ(list->GetCount(), 3);
+        auto bolt = xrchandle_cast<KProEComponent>(list->GetItem(0));
+        auto sub = xrchandle_cast<KProEComponent>(list->GetItem(1));
+        auto gone = xrchandle_cast<KProEComponent>(list->GetItem(2));
+        EXPECT_EQ(bolt->GetId(), 1);
+        EXPECT_EQ(sub->GetId(), 40);
+        EXPECT_EQ(gone->GetId(), 3);
+        EXPECT_EQ(bolt->ItemKindQuery(), 9);
+        EXPECT_EQ(bolt->GetComponentType(), 1);
+        EXPECT_EQ(sub->GetComponentType(), 3);
+        EXPECT_EQ(bolt->GetModelName().ToUtf8(), "bolt.prt");
+        EXPECT_EQ(bolt->GetFileName().ToUtf8(), "BOLT.PRT");
+        EXPECT_EQ(sub->GetFileName().ToUtf8(), "sub.asm");
+        EXPECT_EQ(KMatrix3D::Get(bolt->GetPlacement(), 3, 0), 13.0);
+        EXPECT_EQ(KMatrix3D::Get(bolt->GetPlacement(), 0, 3), 4.0);
+        EXPECT_FALSE(sub->GetPlacement());
+        EXPECT_EQ(KMatrix3D::Get(gone->GetPlacement(), 2, 2), 1.0); // the identity
+        EXPECT_FALSE(bolt->GetSubAssemblyModel());
+        EXPECT_TRUE(bolt->Model());
+        EXPECT_EQ(sub->GetSubAssemblyModel(), sub->Model());
+        EXPECT_FALSE(gone->Model());
+
+        xrchandle<KList> listed = assembly->GetListedComponents();
+        ASSERT_EQ(listed->GetCount(), 3);
+        auto first = xrchandle_cast<KListedComponent>(listed->GetItem(0));
+        xrchandle<KIntList> path = first->GetComponentPath();
+        ASSERT_EQ(path->GetCount(), 2);
+        EXPECT_EQ(path->GetItem(0), 40);
+        EXPECT_FALSE(listed->GetItem(1));
+        EXPECT_FALSE(xrchandle_cast<KListedComponent>(listed->GetItem(2))->GetComponentPath());
+        try {
+            path->GetItem(2);
+            ADD_FAILURE() << "an index out of range was answered";
+        } catch (xthrowable* error) {
+            EXPECT_TRUE(error->isKindOf(KXKernelError::getClassRtti()));
+            xrcrelease(error);
+        }
+    }
+    KGetSession()->EraseModel("top", 0);
+    EXPECT_TRUE(gstub::SessionModels().empty());
+}
+
+TEST_F(ModelFileTest, GAssemblyComponentsTakeTheModelTheyAreGiven) {
+    const std::string part = write("p.prt", "#UGC:2 PART", "{}");
+    const std::string shape =
+        write("shape.g", "#UGC:2 ASSEMBLY",
+              R"({"class": "assembly", "components": [{"fileName": "p.prt"}]})");
+    xrchandle<KSession> session = KGetSession();
+    {
+        xrchandle<KModelFile> file = session->OpenModelFile(shape);
+        xrchandle<KWModel> model = session->RetrieveGAssembly(file, "shape");
+        file->Close();
+        auto component =
+            xrchandle_cast<KComponent>(KAssembly::cast(model)->GetComponents()->GetItem(0));
+        EXPECT_FALSE(component->Model()); // not loaded with the assembly
+        xrchandle<KModelFile> partFile = session->OpenModelFile(part);
+        component->SetModel(session->RetrievePart(partFile, "p"));
+        partFile->Close();
+        EXPECT_TRUE(component->Model());
+    }
+    // The given model leaves the session with the assembly.
+    session->EraseModelByName("shape").release();
+    EXPECT_TRUE(gstub::SessionModels().empty());
+}

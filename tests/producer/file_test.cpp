@@ -164,11 +164,19 @@ TEST_F(FileTest, InstanceRouteReleasesWhatItWasGiven) {
     Begin();
     auto record = Record(ZEF::PROEUtil::kFileKindInstance);
     const std::size_t before = NothingProducedEvents();
+    KWModel* model = record->model.get();
+    const std::int32_t references = gstub::RefCount(model);
     PROEFile file(UTF16String::FromUTF8(part_));
     file.Load(*record);
-    EXPECT_EQ(file.ChildCount(), 0u);
+    // Without a component the model is placed as a generic assembly, which
+    // has nothing below it; the file holds its instance.
+    ASSERT_EQ(file.ChildCount(), 1u);
+    EXPECT_NE(file.ChildId(0).Id().find("Family_Instance"), std::string::npos);
     EXPECT_EQ(file.Name(), u""); // the instance route gives no label
     EXPECT_EQ(NothingProducedEvents(), before + 1);
+    // The file holds one counted model, the placed assembly two (its own and
+    // its hidden-item record's); the handles given were released.
+    EXPECT_EQ(gstub::RefCount(model), references + 3);
 }
 
 TEST_F(FileTest, ToolkitErrorWhileBuildingPassesOutAndLeavesNothingHeld) {

@@ -203,9 +203,10 @@ TEST(ProeInspect, EverySampleOpens) {
     const SampleCase cases[] = {
         {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
         {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
-        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
+        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false}, {"rig.asm", true}, {"arm.asm", true},
     };
-    std::set<std::string> covered = {"broken.prt"};
+    // broken.prt ends in code 4; gappy.asm reports its missing washer.
+    std::set<std::string> covered = {"broken.prt", "gappy.asm"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         covered.insert(c.file);
@@ -215,10 +216,13 @@ TEST(ProeInspect, EverySampleOpens) {
         auto j = nlohmann::json::parse(o.out);
         EXPECT_TRUE(j.at("error").is_null());
         EXPECT_TRUE(j.at("root").is_string());
-        // Nothing but the file's own "nothing produced": every component is there.
+        // Nothing but "nothing produced" of the file or of an assembly whose
+        // parts are not built yet: every component is there.
         for (const auto& e : j.at("events")) {
             EXPECT_EQ(e.at("code"), 5);
-            EXPECT_EQ(e.at("file"), path);
+            EXPECT_TRUE(e.at("file") == path ||
+                        e.at("file").get<std::string>().find('/') == std::string::npos)
+                << e.at("file");
         }
         o = Inspect("--query --json " + Quote(path));
         ASSERT_EQ(o.status, 0);

@@ -1,5 +1,6 @@
 #include "host_driver.h"
 
+#include "zef/component.h"
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
 #include "zef/layer.h"
@@ -233,6 +234,40 @@ void DescribeMaterial(const ZEF::IObject& object, ObjectRecord& record) {
 
 } // namespace
 
+void DescribeAssembly(const ZEF::IAssembly& assembly, ObjectRecord& record) {
+    record.kind = "Assembly";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(assembly, facts);
+    facts["fileProperties"] = DescribeFileProperties(assembly.FileProperties());
+    const ZEF::IdSet styles = assembly.ComponentStyles();
+    facts["componentStyles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    AddReferences(assembly.LayerSet(), record);
+    for (std::uint64_t i = 0; i < assembly.ChildCount(); ++i)
+        record.children.push_back(assembly.ChildId(i).Id());
+}
+
+void DescribeInstance(const ZEF::IInstance& instance, ObjectRecord& record) {
+    record.kind = "Instance";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(instance, facts);
+    facts["visible"] = instance.IsVisible();
+    ZEF::UTF8String version;
+    if (instance.VersionPersistentId(version) == ZEF::kSpecified)
+        facts["versionId"] = version;
+    if (const ZEF::Matrix3d* m = instance.Transform()) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (int r = 0; r < 4; ++r)
+            rows.push_back(
+                {m->Element(r, 0), m->Element(r, 1), m->Element(r, 2), m->Element(r, 3)});
+        facts["transform"] = rows;
+    }
+    const ZEF::IdSet styles = instance.Styles();
+    facts["styles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    record.children.push_back(instance.ChildId().Id());
+}
+
 // Fills the record from the interfaces the object implements.
 void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.id = object.Id();
@@ -243,6 +278,10 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
         DescribeFile(*file, record);
     else if (const auto* style = dynamic_cast<const ZEF::IRenderStyle*>(&object))
         DescribeStyle(*style, record);
+    else if (const auto* assembly = dynamic_cast<const ZEF::IAssembly*>(&object))
+        DescribeAssembly(*assembly, record);
+    else if (const auto* instance = dynamic_cast<const ZEF::IInstance*>(&object))
+        DescribeInstance(*instance, record);
     else if (const auto* layer = dynamic_cast<const ZEF::ILayer*>(&object))
         DescribeLayer(*layer, record);
     else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object))

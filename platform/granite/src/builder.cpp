@@ -76,6 +76,41 @@ KComponent* Builder::newComponent(bool proe, const xstring& name, const xstring&
     return c;
 }
 
+KComponent* Builder::newComponent(bool proe, const ComponentDesc& d, std::int32_t type) {
+    KComponent* c = newComponent(proe, d.name, d.fileName, d.state);
+    c->m_id = d.id;
+    c->m_kind = 9;
+    c->m_type = type;
+    if (d.hasPlacement) {
+        KMatrix3D* m = create<KMatrix3D>();
+        c->m_placement = iref<KMatrix3D>(m);
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) {
+                m->m_values[r][k] = d.placement[r][k];
+            }
+        }
+    }
+    setAttributes(*c, d.attributes);
+    if (auto* p = KProEComponent::cast(c)) {
+        p->m_modelName = d.modelName;
+        p->m_proeFileName = d.hasProeFileName ? d.proeFileName : d.fileName;
+    }
+    return c;
+}
+
+KIntList* Builder::newIntList(std::vector<std::int32_t> values) {
+    KIntList* list = create<KIntList>();
+    list->m_values = std::move(values);
+    return list;
+}
+
+void Builder::setComponentModel(KComponent& component, const iref<KWModel>& model) {
+    component.m_model = model;
+    if (ModelEntry* entry = state().findModelByModel(model.get())) {
+        entry->asComponent = true;
+    }
+}
+
 iref<KList> Builder::attributeList(const std::vector<AttributeDesc>& items) {
     std::vector<iref<xobject>> objects;
     for (const AttributeDesc& a : items) {
@@ -126,6 +161,13 @@ iref<KList> Builder::attributeList(const std::vector<AttributeDesc>& items) {
         }
         }
         objects.emplace_back(attribute);
+        if (a.hasReference) {
+            KAttributeReference* r = create<KAttributeReference>();
+            attribute->m_reference = iref<KAttributeReference>(r);
+            if (a.hasReferencePath) {
+                r->m_pathIds = iref<KIntList>(newIntList(a.referencePath));
+            }
+        }
         if (a.hasTarget) {
             attribute->m_target =
                 iref<KAttributeTarget>(create<KAttributeTarget>(a.targetKind, a.targetItem));
@@ -299,13 +341,41 @@ iref<KWModel> Builder::loadModel(const std::string& path, bool asComponent) {
             ~Unmark() { s.loading.erase(path); }
         } unmark{s, path};
         const std::string folder = folderOf(path);
+        std::vector<iref<xobject>> list;
         for (const ComponentDesc& cd : desc->components) {
-            iref<KComponent> c(newComponent(proe, cd.name, cd.fileName, cd.state));
             const std::string componentPath = resolveName(folder + "/" + cd.fileNameUtf8);
-            if (!componentPath.empty()) {
-                c->m_model = loadModel(componentPath, true);
+            // Components of a G assembly get their models from the reader
+            // (SetModel); those of other assemblies load with it.
+            iref<KWModel> componentModel;
+            if (proe && !componentPath.empty()) {
+                componentModel = loadModel(componentPath, true);
             }
+            std::int32_t type = cd.type;
+            if (!cd.hasType) {
+                std::shared_ptr<const ModelDesc> cdesc =
+                    componentPath.empty() ? nullptr : s.describe(componentPath);
+                type = cdesc && cdesc->isAssembly() ? 3 : 1;
+            }
+            iref<KComponent> c(newComponent(proe, cd, type));
+            c->m_model = componentModel;
+            list.emplace_back(c.get());
             assembly->m_components.push_back(std::move(c));
+        }
+        assembly->m_componentList = iref<KList>(newList(std::move(list)));
+        if (auto* proeAssembly = KProEAssembly::cast(assembly); proeAssembly && desc->hasListed) {
+            std::vector<iref<xobject>> listed;
+            for (const ListedComponentDesc& ld : desc->listed) {
+                if (ld.null) {
+                    listed.emplace_back();
+                    continue;
+                }
+                KListedComponent* entry = create<KListedComponent>();
+                listed.emplace_back(entry);
+                if (ld.hasPath) {
+                    entry->m_path = iref<KIntList>(newIntList(ld.path));
+                }
+            }
+            proeAssembly->m_listed = iref<KList>(newList(std::move(listed)));
         }
     }
 

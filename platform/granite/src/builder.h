@@ -59,6 +59,9 @@ public:
     static KWModel* newModel(const std::shared_ptr<const ModelDesc>& desc);
     static KComponent* newComponent(bool proe, const xstring& name, const xstring& fileName,
                                     std::int32_t state);
+    static KComponent* newComponent(bool proe, const ComponentDesc& desc, std::int32_t type);
+    static KIntList* newIntList(std::vector<std::int32_t> values);
+    static void setComponentModel(KComponent& component, const iref<KWModel>& model);
     static void collectMissing(const KAssembly& assembly, std::vector<xstring>& path,
                                std::vector<const KAssembly*>& walk,
                                std::vector<iref<xobject>>& out);

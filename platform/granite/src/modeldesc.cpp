@@ -191,6 +191,17 @@ bool readColor(const json& v, const std::string& where, double (&out)[3]) {
     return true;
 }
 
+std::vector<std::int32_t> readInt32List(const json& v, const std::string& where) {
+    if (!v.is_array()) {
+        refuse(where, "a list of integers is expected");
+    }
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        out.push_back(readInt32(v[i], element(where, i)));
+    }
+    return out;
+}
+
 AttributeDesc readAttribute(const json& v, const std::string& where) {
     AttributeDesc a;
     if (v.is_null()) {
@@ -203,19 +214,21 @@ AttributeDesc readAttribute(const json& v, const std::string& where) {
     const std::string type =
         v.contains("type") ? readString(v["type"], member(where, "type")) : "general";
     if (type == "general") {
-        onlyMembers(v, {"type", "target", "name", "category", "value", "comment"}, where);
+        onlyMembers(v, {"type", "target", "name", "category", "value", "comment", "reference"},
+                    where);
         a.type = AttributeType::General;
     } else if (type == "other") {
-        onlyMembers(v, {"type", "target", "comment"}, where);
+        onlyMembers(v, {"type", "target", "comment", "reference"}, where);
         a.type = AttributeType::Other;
     } else if (type == "color") {
         onlyMembers(v,
                     {"type", "target", "color", "highlight", "ambient", "diffuse", "specular",
-                     "shininess", "transparency", "extraScalar", "extraInteger", "comment"},
+                     "shininess", "transparency", "extraScalar", "extraInteger", "comment",
+                     "reference"},
                     where);
         a.type = AttributeType::Color;
     } else if (type == "name") {
-        onlyMembers(v, {"type", "target", "text", "comment"}, where);
+        onlyMembers(v, {"type", "target", "text", "comment", "reference"}, where);
         a.type = AttributeType::Name;
     } else {
         refuse(member(where, "type"), "\"general\", \"other\", \"color\" or \"name\" is expected");
@@ -230,6 +243,16 @@ AttributeDesc readAttribute(const json& v, const std::string& where) {
         }
         if (t.contains("item")) {
             a.targetItem = readInt32(t["item"], member(at, "item"));
+        }
+    }
+    if (v.contains("reference") && !v["reference"].is_null()) {
+        const json& r = v["reference"];
+        const std::string at = member(where, "reference");
+        onlyMembers(r, {"pathIds", "comment"}, at);
+        a.hasReference = true;
+        if (r.contains("pathIds") && !r["pathIds"].is_null()) {
+            a.hasReferencePath = true;
+            a.referencePath = readInt32List(r["pathIds"], member(at, "pathIds"));
         }
     }
     switch (a.type) {
@@ -679,7 +702,10 @@ void checkItemReferences(const ModelDesc& d) {
 }
 
 ComponentDesc readComponent(const json& v, const std::string& where) {
-    onlyMembers(v, {"name", "fileName", "state", "comment"}, where);
+    onlyMembers(v,
+                {"name", "fileName", "state", "id", "type", "modelName", "proeFileName",
+                 "placement", "attributes", "comment"},
+                where);
     ComponentDesc c;
     if (!v.contains("fileName")) {
         refuse(where, "\"fileName\" is missing");
@@ -694,7 +720,53 @@ ComponentDesc readComponent(const json& v, const std::string& where) {
     if (v.contains("state")) {
         c.state = readInt32(v["state"], member(where, "state"));
     }
+    if (v.contains("id")) {
+        c.id = readInt32(v["id"], member(where, "id"));
+    }
+    if (v.contains("type")) {
+        c.hasType = true;
+        c.type = readInt32(v["type"], member(where, "type"));
+    }
+    if (v.contains("modelName")) {
+        c.modelName = readText(v["modelName"], member(where, "modelName"));
+    }
+    if (v.contains("proeFileName")) {
+        c.hasProeFileName = true;
+        c.proeFileName = readText(v["proeFileName"], member(where, "proeFileName"));
+    }
+    if (v.contains("placement")) {
+        const json& p = v["placement"];
+        const std::string at = member(where, "placement");
+        if (p.is_null()) {
+            c.hasPlacement = false;
+        } else {
+            if (!p.is_array() || p.size() != 16) {
+                refuse(at, "16 numbers or null are expected");
+            }
+            for (std::size_t i = 0; i < 16; ++i) {
+                c.placement[i / 4][i % 4] = readNumber(p[i], element(at, i));
+            }
+        }
+    }
+    if (v.contains("attributes")) {
+        c.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
     return c;
+}
+
+ListedComponentDesc readListed(const json& v, const std::string& where) {
+    ListedComponentDesc l;
+    if (v.is_null()) {
+        l.null = true;
+        return l;
+    }
+    onlyMembers(v, {"path", "comment"}, where);
+    if (!v.contains("path") || v["path"].is_null()) {
+        l.hasPath = false;
+    } else {
+        l.path = readInt32List(v["path"], member(where, "path"));
+    }
+    return l;
 }
 
 TrackerEntryDesc readTrackerEntry(const json& v, const std::string& where) {
@@ -826,7 +898,7 @@ void readBody(const json& j, ModelDesc& d) {
                  "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
                  "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
                  "component", "faults",     "none",       "datums",
-                 "material",   "facetSets"},
+                 "material",   "facetSets", "listedComponents", "versionText"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -868,6 +940,9 @@ void readBody(const json& j, ModelDesc& d) {
     }
     if (j.contains("headerText")) {
         d.headerText = readText(j["headerText"], "headerText");
+    }
+    if (j.contains("versionText")) {
+        d.versionText = readText(j["versionText"], "versionText");
     }
     if (j.contains("nameStatus")) {
         d.nameStatus = readInt32(j["nameStatus"], "nameStatus");
@@ -924,7 +999,19 @@ void readBody(const json& j, ModelDesc& d) {
     if (j.contains("components")) {
         readArray(j["components"], "components", [&](const json& v, const std::string& at) {
             d.components.push_back(readComponent(v, at));
+            if (!v.contains("id")) {
+                d.components.back().id = static_cast<std::int32_t>(d.components.size());
+            }
         });
+    }
+    if (j.contains("listedComponents")) {
+        if (d.modelClass != ModelClass::ProEAssembly) {
+            refuse("listedComponents", "only a Pro/ENGINEER assembly lists components");
+        }
+        d.hasListed = true;
+        readArray(
+            j["listedComponents"], "listedComponents",
+            [&](const json& v, const std::string& at) { d.listed.push_back(readListed(v, at)); });
     }
     if (j.contains("tracker")) {
         readArray(j["tracker"], "tracker", [&](const json& v, const std::string& at) {

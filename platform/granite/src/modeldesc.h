@@ -41,6 +41,10 @@ struct AttributeDesc {
     std::int32_t extraInteger = 0;
     // Name attributes.
     xstring text;
+    // The reference of an assembly's attribute (any type).
+    bool hasReference = false;
+    bool hasReferencePath = false;
+    std::vector<std::int32_t> referencePath;
 };
 
 using AttributeLists = std::map<std::int32_t, std::vector<AttributeDesc>>;
@@ -151,6 +155,22 @@ struct ComponentDesc {
     xstring fileName;
     std::string fileNameUtf8;
     std::int32_t state = 2; // tracker state when the model cannot be had
+    std::int32_t id = 0;    // by default the position in the list, from 1
+    bool hasType = false;   // else from the component's file
+    std::int32_t type = 1;
+    xstring modelName;
+    bool hasProeFileName = false;
+    xstring proeFileName;
+    bool hasPlacement = true;
+    // Toolkit layout: row-major, the translation in the fourth row.
+    double placement[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    AttributeLists attributes;
+};
+
+struct ListedComponentDesc {
+    bool null = false;
+    bool hasPath = true;
+    std::vector<std::int32_t> path;
 };
 
 struct TrackerEntryDesc {
@@ -174,6 +194,7 @@ struct ModelDesc {
     std::uint32_t massUnit = 0;
     double unitFactor = 1.0;
     xstring headerText;
+    xstring versionText;
     std::int32_t nameStatus = 0;
     AttributeLists attributes;
     BoxDesc box;
@@ -192,6 +213,8 @@ struct ModelDesc {
     std::vector<FacetSetDesc> facetSets;
     std::vector<ComponentDesc> components;
     std::vector<TrackerEntryDesc> tracker;
+    bool hasListed = false;
+    std::vector<ListedComponentDesc> listed;
     xstring instanceName; // the component of a part instance file
     xstring instanceFileName;
     std::vector<gstub::Fault> faults;

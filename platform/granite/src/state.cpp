@@ -51,6 +51,15 @@ ModelEntry* State::findModelByPath(const std::string& path) {
     return nullptr;
 }
 
+ModelEntry* State::findModelByModel(const KWModel* model) {
+    for (ModelEntry& e : models) {
+        if (model != nullptr && e.model.get() == model) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
 xthrowable* makeError(bool kernel, std::int32_t number, bool refCountable) {
     std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
     xthrowable* e = nullptr;

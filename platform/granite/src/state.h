@@ -77,6 +77,7 @@ struct State {
     // Puts the faults and none switches of a file into effect, once per session.
     void installControls(const std::string& path, const ModelDesc& desc);
     ModelEntry* findModelByPath(const std::string& path);
+    ModelEntry* findModelByModel(const KWModel* model);
 };
 
 State& state();

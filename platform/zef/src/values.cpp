@@ -1,5 +1,7 @@
 #include "zef/values.h"
 
+#include <cmath>
+
 #include <cstdio>
 
 namespace ZEF {
@@ -44,6 +46,15 @@ Matrix3d::Matrix3d() {
 
 bool Matrix3d::SetHomogeneousTransf(const double m[4][4]) {
     if (m[3][0] != 0.0 || m[3][1] != 0.0 || m[3][2] != 0.0 || m[3][3] == 0.0)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(m[i][j]))
+                return false;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (det == 0.0 || !std::isfinite(det))
         return false;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "granite/lists.h"
+
 // What an attribute is attached to.
 class GRANITE_API KAttributeTarget : public xobject {
     GRANITE_CLASS(KAttributeTarget)
@@ -23,17 +25,33 @@ private:
     std::int32_t m_itemId;
 };
 
+// Where in an assembly an attribute applies: the path of component ids from
+// the assembly down to the component it colours.
+class GRANITE_API KAttributeReference : public xobject {
+    GRANITE_CLASS(KAttributeReference)
+public:
+    // Empty when the reference has no path.
+    xrchandle<KIntList> GetReferencePathIds() const;
+
+private:
+    KAttributeReference() = default;
+    granite::detail::iref<KIntList> m_pathIds;
+};
+
 class GRANITE_API KAttribute : public xobject {
     GRANITE_CLASS(KAttribute)
 public:
     // The target, or an empty handle when the attribute has none.
     xrchandle<KAttributeTarget> AttributeTarget() const;
+    // The reference, or an empty handle when the attribute has none.
+    xrchandle<KAttributeReference> GetReference() const;
 
 protected:
     KAttribute() = default;
 
 private:
     granite::detail::iref<KAttributeTarget> m_target;
+    granite::detail::iref<KAttributeReference> m_reference;
 };
 
 // Says what kind of parameter a general attribute is.

@@ -33,3 +33,17 @@ private:
     KNameList() = default;
     std::vector<xstring> m_names;
 };
+
+// A list of integers, such as the path of component ids that designates one
+// component of an assembly.
+class GRANITE_API KIntList : public xobject {
+    GRANITE_CLASS(KIntList)
+public:
+    std::int32_t GetCount() const;
+    // Throws KXKernelError gstub::kIndexErrorNumber for an index out of range.
+    std::int32_t GetItem(std::int32_t index) const;
+
+private:
+    KIntList() = default;
+    std::vector<std::int32_t> m_values;
+};

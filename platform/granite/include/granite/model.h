@@ -26,13 +26,43 @@ struct ModelItems;
 class KWModel;
 class KMaterial;
 
-class GRANITE_API KComponent : public xobject {
+// A placement: a 4 by 4 matrix in the toolkit's layout, the rotation in the
+// upper-left block and the translation in the fourth row.
+class GRANITE_API KMatrix3D : public xobject {
+    GRANITE_CLASS(KMatrix3D)
+public:
+    // The entry at (row, column), both 0 to 3; 0.0 for a null matrix.
+    static double Get(const KMatrix3D* matrix, std::int32_t row, std::int32_t column);
+    static double Get(const xrchandle<KMatrix3D>& matrix, std::int32_t row, std::int32_t column) {
+        return Get(matrix.get(), row, column);
+    }
+
+private:
+    KMatrix3D() = default;
+    double m_values[4][4] = {};
+};
+
+// A component of an assembly: an item of the assembly (GetId, attributes)
+// that places one model.
+class GRANITE_API KComponent : public KItem {
     GRANITE_CLASS(KComponent)
 public:
-    // The component's model; empty when its file was missing or unreadable.
+    // The component's model; empty when its file was missing or unreadable,
+    // and for a component of a G assembly until SetModel gave it one.
     xrchandle<KWModel> Model() const;
     // The component's file name as the assembly gives it (no folder).
     xstring FileName() const;
+    // 1 for a part, 2 for a component that is not valid, other codes for
+    // sub-assemblies.
+    std::int32_t GetComponentType() const;
+    // The placement; empty when the component has none.
+    xrchandle<KMatrix3D> GetPlacement() const;
+    // The model of a sub-assembly component; empty for a part and when the
+    // model could not be had.
+    xrchandle<KWModel> GetSubAssemblyModel() const;
+    // Gives the component its model. The model becomes one of the
+    // assembly's component models: it leaves the session with the assembly.
+    void SetModel(const xrchandle<KWModel>& model);
 
 protected:
     KComponent() = default;
@@ -41,13 +71,36 @@ private:
     xstring m_name; // the component's name in the assembly
     xstring m_fileName;
     std::int32_t m_state = 2; // dependency state when the model is missing
+    std::int32_t m_type = 1;
+    granite::detail::iref<KMatrix3D> m_placement;
     granite::detail::iref<KWModel> m_model;
 };
 
 class GRANITE_API KProEComponent : public KComponent {
     GRANITE_CLASS(KProEComponent)
+public:
+    // The name of the model that the component places; may be empty.
+    xstring GetModelName() const;
+    // The name of the component's Pro/ENGINEER file.
+    xstring GetFileName() const;
+
 private:
     KProEComponent() = default;
+    xstring m_modelName;
+    xstring m_proeFileName;
+};
+
+// An entry of the components that an assembly lists: the path of component
+// ids from the assembly down to the listed component.
+class GRANITE_API KListedComponent : public xobject {
+    GRANITE_CLASS(KListedComponent)
+public:
+    // Empty when the entry has no path.
+    xrchandle<KIntList> GetComponentPath() const;
+
+private:
+    KListedComponent() = default;
+    granite::detail::iref<KIntList> m_path;
 };
 
 class GRANITE_API KWModel : public xobject {
@@ -60,6 +113,9 @@ public:
     std::uint32_t MassUnitCode() const;
     // Metres per model unit.
     double UnitFactor() const;
+    // The text by which the toolkit tells saved versions of the model apart;
+    // may be empty.
+    xstring ModelVersionText() const;
     // The model's attributes of one kind; empty handle when it has none of
     // that kind. The same list object is answered every time.
     xrchandle<KList> AttributeList(std::int32_t kind) const;
@@ -109,11 +165,17 @@ private:
 
 class GRANITE_API KAssembly : public KWModel {
     GRANITE_CLASS(KAssembly)
+public:
+    // The components (KComponent items, KProEComponent for a Pro/ENGINEER
+    // assembly), in assembly order; the same list object every time.
+    xrchandle<KList> GetComponents() const;
+
 protected:
     using KWModel::KWModel;
 
 private:
     std::vector<granite::detail::iref<KComponent>> m_components;
+    granite::detail::iref<KList> m_componentList;
 };
 
 class GRANITE_API KProEAssembly : public KAssembly {
@@ -127,7 +189,11 @@ public:
     xrchandle<KProEComponent> FindComponent(const xrchandle<KNameList>& names) const {
         return FindComponent(names.get());
     }
+    // The listed components (KListedComponent items, possibly empty items);
+    // empty when the assembly lists none.
+    xrchandle<KList> GetListedComponents() const;
 
 private:
     using KAssembly::KAssembly;
+    granite::detail::iref<KList> m_listed;
 };

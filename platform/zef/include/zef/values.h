@@ -28,7 +28,8 @@ class ZEF_API Matrix3d {
 public:
     Matrix3d();
     // Refuses (answers false, keeps the old value) a matrix whose last row is
-    // not (0, 0, 0, w) with w non-zero.
+    // not (0, 0, 0, w) with w non-zero, one with an entry that is not finite,
+    // and one whose upper-left 3 by 3 block is singular.
     bool SetHomogeneousTransf(const double m[4][4]);
     void SetScalingTransf(double factor);
     double Element(int row, int column) const { return m_[row][column]; }

@@ -1,0 +1,532 @@
+#include "document/assembly.h"
+
+#include "document/assembly_builders.h"
+#include "document/builders.h"
+#include "document/components.h"
+#include "document/file.h"
+#include "document/instance.h"
+#include "document/style.h"
+#include "producer/change_key.h"
+#include "producer/file_errors.h"
+#include "producer/model_items.h"
+#include "producer/model_open.h"
+#include "producer/probe.h"
+#include "producer/producer_impl.h"
+#include "producer/versioned_names.h"
+#include "zef/changekey.h"
+#include "zef/util.h"
+#include "zef_proe/producer.h"
+
+#include <set>
+
+namespace ZEF {
+
+namespace {
+
+// Components of this type are not valid.
+constexpr std::int32_t kComponentTypeInvalid = 2;
+constexpr std::int32_t kComponentTypePart = 1;
+constexpr std::int32_t kColorAttributeKind = 1;
+
+bool PathExists(const UTF16String& path) {
+    return IOUtil::IsFileExisted(path);
+}
+
+void ReportAt(const UTF16String& path, FileException::FileErrorCodeEnum code) {
+    PROEUtil::ReportFileException(path, code);
+}
+
+} // namespace
+
+PROEAssembly::PROEAssembly(const xrchandle<KWModel>& model, const UTF16String& folder,
+                           const UTF16String& fileName, std::uint32_t kind,
+                           const UTF8String& versionText)
+    : name_(StringUtil::ExtractFileNameNoExtension(fileName)), fileName_(fileName), model_(model),
+      kind_(kind), folder_(folder), versionText_(versionText) {
+    if (model_) {
+        id_ = ObjectIdUtil::ComposeDualSegmentId(fileName, kObjectTypeAssembly);
+        xrchandle<KWModel> counted = model_;
+        record_ =
+            std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(counted));
+        layerIds_ = std::make_unique<IdSet>();
+    }
+    noLoad_ = PROEUtil::NoLoadRequested();
+}
+
+PROEAssembly::~PROEAssembly() {
+    fileProperties_.reset();
+    if (record_)
+        PROEUtil::DestroyComponentModelRecord(*record_);
+    record_.reset();
+    layerIds_.reset();
+    referencedFiles_.clear();
+    model_.release();
+}
+
+AssemblyChildId PROEAssembly::ChildId(std::uint64_t index) const {
+    if (index >= children_.size()) {
+        AssertOption::IsAssertEnabled();
+        throw GeneralException("Child index out of range.");
+    }
+    return children_[index];
+}
+
+IsValueSpecifiedEnum PROEAssembly::LengthUnit(UnitTypeEnum& unit) const {
+    unit = lengthUnit_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEAssembly::DisplayLengthUnit(UnitTypeEnum& unit) const {
+    unit = lengthUnit_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEAssembly::DisplayAngleUnit(UnitTypeEnum& unit) const {
+    unit = displayAngleUnit_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEAssembly::VersionPersistentId(UTF8String& id) const {
+    if (!model_)
+        return kNotSpecified;
+    id = UTF8String(PROEUtil::XStringToUTF16(model_->ModelVersionText()));
+    return id.empty() ? kNotSpecified : kSpecified;
+}
+
+void PROEAssembly::AppendReferencedFiles(
+    std::vector<std::pair<UTF8String, UTF16String>>& files) const {
+    for (const auto& entry : referencedFiles_)
+        files.emplace_back(entry.first, entry.second);
+}
+
+IsValueSpecifiedEnum PROEAssembly::ChangeKey(SnapshotVersionEnum version, UTF8String& key) const {
+    PROEChangeKey::AppendComponent(this, key, version);
+    ChangeKeyUtil::dump_description(key, "ChildCount");
+    ChangeKeyUtil::Append(key, static_cast<unsigned long long>(ChildCount()));
+    ChangeKeyUtil::dump_description(key, "ChildIds");
+    PROEChangeKey::AppendChildIds(key, this);
+
+    ChangeKeyUtil::dump_description(key, "OverridingVisibilities");
+    std::map<IdSet, bool> visibilities;
+    for (std::uint64_t i = 0; i < NumberOfOverridingVisibilities(); ++i) {
+        IdSet path;
+        bool visible = true;
+        OverridingVisibility(i, path, visible);
+        visibilities.emplace(path, visible);
+    }
+    for (const auto& [path, visible] : visibilities) {
+        ChangeKeyUtil::Append(key, path);
+        ChangeKeyUtil::Append(key, visible);
+    }
+
+    ChangeKeyUtil::dump_description(key, "OverridingStyles");
+    std::map<IdSet, IdSet> styles;
+    for (std::uint64_t i = 0; i < NumberOfOverridingStyles(); ++i) {
+        IdSet path, ids;
+        OverridingStyles(i, path, ids);
+        styles.emplace(path, ids);
+    }
+    for (const auto& [path, ids] : styles) {
+        ChangeKeyUtil::Append(key, path);
+        ChangeKeyUtil::Append(key, ids);
+    }
+
+    PROEChangeKey::AppendExtensionData(this, key, version);
+    ChangeKeyUtil::ToSHA1(key);
+    return kSpecified;
+}
+
+// ---- component conversions ------------------------------------------------
+
+bool PROEAssembly::IsInstanceFile(const xrchandle<KComponent>& component) const {
+    if (!component)
+        return false;
+    xrchandle<KComponent> counted = component;
+    const UTF16String extension =
+        StringUtil::ExtractExtension(PROEUtil::ComponentFileName(counted, kind_)).ToLower();
+    return extension == u".xpr" || extension == u".xas";
+}
+
+UTF16String PROEAssembly::ComponentFileName(const xrchandle<KComponent>& component) const {
+    if (!component)
+        return UTF16String();
+    xrchandle<KComponent> counted = component;
+    UTF16String name = PROEUtil::ComponentFileName(counted, kind_);
+    if (noLoad_ && IsInstanceFile(component) && !PathExists(UTF16String(folder_ + name)))
+        name = PROEUtil::ComponentModelName(component, kind_);
+    return name;
+}
+
+UTF16String PROEAssembly::ComponentFilePath(const xrchandle<KComponent>& component) const {
+    if (!component)
+        return UTF16String();
+    xrchandle<KComponent> counted = component;
+    UTF16String path(folder_ + PROEUtil::ComponentFileName(counted, kind_));
+    const UTF16String model = PROEUtil::ComponentModelName(component, kind_);
+    if (!model.empty() && !(IsInstanceFile(component) && PathExists(path)))
+        path = UTF16String(folder_ + model);
+    return PROEUtil::FindLatestVersionFile(path);
+}
+
+xrchandle<KWModel> PROEAssembly::RetrieveComponentModel(const xrchandle<KComponent>& component,
+                                                        bool isPart,
+                                                        const UTF16String& fileName) const {
+    if (!component)
+        return {};
+    switch (kind_) {
+    case PROEUtil::kFileKindNeutral:
+    case PROEUtil::kFileKindAssembly:
+        return isPart ? component->Model() : component->GetSubAssemblyModel();
+    case PROEUtil::kFileKindG: {
+        const xrchandle<KSession> session = KGetSession();
+        if (!session)
+            return {};
+        xrchandle<KModelFile> file =
+            session->OpenModelFile(xstring(UTF16String(folder_ + fileName).c_str()));
+        if (!file)
+            return {};
+        // Closed on every way out, a failed retrieval included.
+        struct Closer {
+            xrchandle<KModelFile>& file;
+            bool closed = false;
+            ~Closer() {
+                if (!closed) {
+                    try {
+                        file->Close();
+                    } catch (xthrowable* error) {
+                        PROEUtil::CaughtToolkitError ignored(error);
+                    }
+                }
+            }
+        } closer{file};
+        const xstring base(StringUtil::ExtractFileNameNoExtension(fileName).c_str());
+        xrchandle<KWModel> model =
+            isPart ? session->RetrievePart(file, base) : session->RetrieveGAssembly(file, base);
+        component->SetModel(model);
+        closer.closed = true;
+        file->Close();
+        return model;
+    }
+    default:
+        AssertOption::IsAssertEnabled();
+        return {};
+    }
+}
+
+void PROEAssembly::InstancePlacement(const xrchandle<KComponent>& component, double placement[4][4],
+                                     double assemblyScale, std::int32_t lengthUnitCode) const {
+    PROEUtil::ComponentTransform(component, placement, assemblyScale, lengthUnitCode);
+}
+
+// ---- the walk ---------------------------------------------------------------
+
+void PROEAssembly::Populate(std::vector<std::vector<std::int32_t>>& listedPaths,
+                            std::vector<std::int32_t>& idPath) {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!model_ || !impl) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    if (!noLoad_) {
+        if (!fileProperties_)
+            fileProperties_ = std::make_unique<PROEFileProperties>(versionText_);
+        fileProperties_->Initialize(model_);
+    }
+    std::map<std::int32_t, UTF8String> componentColors;
+    PrepareModelData(componentColors);
+    CollectListedComponentPaths(listedPaths);
+
+    const xrchandle<KAssembly> assembly = xrchandle_cast<KAssembly>(model_);
+    const xrchandle<KList> components = assembly ? assembly->GetComponents() : nullptr;
+    const std::int32_t count = components ? components->GetCount() : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const xrchandle<KComponent> component = xrchandle_cast<KComponent>(components->GetItem(i));
+        BuildComponent(component, componentColors, listedPaths, idPath);
+    }
+
+    if (!noLoad_) {
+        BuildBodies(assembly);
+        BuildWorkFeatures();
+        BuildLayers();
+    }
+    if (children_.empty())
+        Util::AddFileException(impl->Events(), kRoleProducer, name_,
+                               FileException::kNothingProduced);
+}
+
+bool PROEAssembly::IsOnWalk(const UTF16String& fileName, const KWModel* model) const {
+    const UTF16String wanted = fileName.ToLower();
+    for (const PROEAssembly* a = this; a; a = a->parent_) {
+        if (a->fileName_.ToLower() == wanted || (model && a->model_.get() == model))
+            return true;
+    }
+    return false;
+}
+
+void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
+                                  const std::map<std::int32_t, UTF8String>& componentColors,
+                                  std::vector<std::vector<std::int32_t>>& listedPaths,
+                                  std::vector<std::int32_t>& idPath) {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!component || component->GetComponentType() == kComponentTypeInvalid) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    const std::int32_t id = component->GetId();
+    const bool hidden = record_ && PROEUtil::ContainsInt(record_->hiddenItemIds, id);
+    const FilterOptions* filter = impl->Filter();
+    if (filter && !filter->WantHiddenComponents() && hidden)
+        return;
+
+    const UTF16String path = ComponentFilePath(component);
+    const bool exists = PathExists(path);
+    if (kind_ != PROEUtil::kFileKindAssembly && !exists) {
+        ReportAt(path, FileException::kFileMissing);
+        return;
+    }
+    const UTF16String name = ComponentFileName(component);
+    bool listed = false;
+
+    IComponent* placed = nullptr;
+    UTF8String registered;
+    if (impl->FindObjectIdByPath(name, registered)) {
+        placed = dynamic_cast<IComponent*>(impl->Load(registered));
+        if (!placed) {
+            AssertOption::IsAssertEnabled();
+            return;
+        }
+    } else {
+        const bool isPart = component->GetComponentType() == kComponentTypePart;
+        // A file that is this assembly or one above it would be walked
+        // without end.
+        const xrchandle<KWModel> peek = isPart ? nullptr : component->GetSubAssemblyModel();
+        if (!isPart && IsOnWalk(name, peek.get())) {
+            ReportAt(path, FileException::kNotReadable);
+            return;
+        }
+        xrchandle<KWModel> model = RetrieveComponentModel(component, isPart, name);
+        if (!model) {
+            if (kind_ != PROEUtil::kFileKindAssembly)
+                ReportAt(path, FileException::kNotReadable);
+            return;
+        }
+        if (kind_ == PROEUtil::kFileKindNeutral) {
+            bool isAssembly = false;
+            if (PROEUtil::ProbeFileHeader(path, isAssembly) == PROEUtil::kFileKindNotRecognized) {
+                ReportAt(path, FileException::kNotReadable);
+                return;
+            }
+        }
+        idPath.push_back(id);
+        struct PopId {
+            std::vector<std::int32_t>& path;
+            ~PopId() { path.pop_back(); }
+        } pop{idPath};
+        for (const std::vector<std::int32_t>& candidate : listedPaths)
+            listed = listed || candidate == idPath;
+
+        if (isPart) {
+            placed = PROEUtil::BuildFilePart(model, name, UTF8String(), !noLoad_);
+            if (!placed)
+                return; // the part object is not there to be placed
+            impl->RegisterObject(placed, name);
+        } else {
+            auto sub = std::make_unique<PROEAssembly>(model, folder_, name, kind_, UTF8String());
+            sub->parent_ = this;
+            sub->Populate(listedPaths, idPath);
+            placed = sub.get();
+            impl->RegisterObject(sub.release(), name);
+        }
+    }
+
+    const UTF8String text(StringUtil::FromInt(id, "%d"));
+    const UTF8String instanceId = ObjectIdUtil::ComposeTripleSegmentId(id_, text, UTF8String());
+    double placement[4][4] = {};
+    xrchandle<KWModel> counted = model_;
+    const double scale = PROEUtil::ModelScaleFactor(model_);
+    InstancePlacement(component, placement, scale,
+                      static_cast<std::int32_t>(model_->LengthUnitCode()));
+    Matrix3d matrix;
+    if (!matrix.SetHomogeneousTransf(placement))
+        AssertOption::IsAssertEnabled();
+
+    InstanceChildId child(placed);
+    const PROEProducerOptions* options = impl->Options();
+    const bool produceFile = options && options->ProduceFileForComponent();
+    const bool refInfo = options && options->ProduceRefFileInfo();
+    if (produceFile && exists) {
+        const IFile* file = nullptr;
+        UTF8String fileId;
+        if (impl->FindFileIdOfChild(placed->Id(), fileId))
+            file = dynamic_cast<const IFile*>(impl->Load(fileId));
+        if (!file) {
+            auto made = std::make_unique<PROEFile>(placed, path, listed);
+            file = made.get();
+            impl->RegisterObject(made.release(), UTF16String());
+        }
+        if (refInfo) {
+            UTF16String key = StringUtil::ExtractFileName(path);
+            const std::size_t dot = key.rfind(u'.');
+            if (dot != UTF16String::npos &&
+                PROEUtil::IsVersionNumber(UTF8String(UTF16String(key.substr(dot + 1)))))
+                key = StringUtil::ExtractFileNameNoExtension(key);
+            referencedFiles_[UTF8String(key).ToLower()] = path;
+        }
+        child = InstanceChildId(file);
+    }
+
+    auto instance = std::make_unique<PROEInstance>(
+        instanceId, text, StringUtil::ExtractFileNameNoExtension(name), child, matrix);
+    if (!noLoad_) {
+        instance->SetLengthUnit(lengthUnit_);
+        instance->SetDisplayLengthUnit(lengthUnit_);
+        IdSet styles;
+        if (componentColors.empty()) {
+            const xrchandle<KColorAttribute> color =
+                PROEUtil::FindColorAttribute(xrchandle_cast<KItem>(component));
+            PROEUtil::RegisterStyle(color, &styles);
+        } else {
+            const auto found = componentColors.find(id);
+            if (found != componentColors.end())
+                styles.AddWithUniquenessCheck(found->second);
+        }
+        instance->SetStyles(styles);
+    }
+    instance->SetVisible(!hidden);
+    children_.push_back(AssemblyChildId::Create(instance.get()));
+    impl->Collector()->AddObject(instance.release());
+}
+
+void PROEAssembly::PrepareModelData(std::map<std::int32_t, UTF8String>& componentColors) {
+    if (record_)
+        PROEUtil::CollectModelItems(*record_);
+    if (noLoad_)
+        return;
+    xrchandle<KWModel> counted = model_;
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    if (unit != kUnitUnknown)
+        lengthUnit_ = unit;
+    counted = model_;
+    const xrchandle<KColorAttribute> color = PROEUtil::FindColorAttributeOfModel(counted);
+    PROEUtil::RegisterStyle(color, &styles_);
+    CollectComponentColors(componentColors);
+}
+
+void PROEAssembly::CollectComponentColors(std::map<std::int32_t, UTF8String>& componentColors) {
+    const xrchandle<KList> attributes = model_->AttributeList(kColorAttributeKind);
+    if (!attributes)
+        return;
+    const std::int32_t count = attributes->GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const xrchandle<KAttribute> attribute = xrchandle_cast<KAttribute>(attributes->GetItem(i));
+        if (!attribute)
+            continue;
+        const xrchandle<KAttributeReference> reference = attribute->GetReference();
+        if (!reference)
+            continue;
+        const xrchandle<KIntList> path = reference->GetReferencePathIds();
+        if (!path || path->GetCount() != 2)
+            continue;
+        const xrchandle<KColorAttribute> color = xrchandle_cast<KColorAttribute>(attribute);
+        if (!color)
+            continue;
+        const UTF8String styleId = PROEUtil::RegisterStyle(color, nullptr);
+        for (std::int32_t k = 0; k < 2; ++k) {
+            const std::int32_t componentId = path->GetItem(k);
+            if (componentId > 0) {
+                componentColors.emplace(componentId, styleId);
+                break;
+            }
+        }
+    }
+}
+
+void PROEAssembly::CollectListedComponentPaths(
+    std::vector<std::vector<std::int32_t>>& listedPaths) {
+    const PROEProducerImpl* impl = PROEProducerImpl::Current();
+    const PROEProducerOptions* options = impl ? impl->Options() : nullptr;
+    if (kind_ != PROEUtil::kFileKindAssembly || !options || !options->ProduceFileForComponent())
+        return;
+    KProEAssembly* assembly = nullptr;
+    try {
+        assembly = KProEAssembly::cast(model_);
+    } catch (xthrowable* error) {
+        PROEUtil::CaughtToolkitError ignored(error);
+        return;
+    }
+    if (!assembly)
+        return;
+    const xrchandle<KList> list = assembly->GetListedComponents();
+    if (!list)
+        return;
+    for (std::int32_t i = 0; i < list->GetCount(); ++i) {
+        const xrchandle<KListedComponent> entry =
+            xrchandle_cast<KListedComponent>(list->GetItem(i));
+        const xrchandle<KIntList> path = entry ? entry->GetComponentPath() : nullptr;
+        if (!path)
+            continue;
+        std::vector<std::int32_t> ids;
+        const std::int32_t n = path->GetCount();
+        for (std::int32_t k = 0; k < n; ++k)
+            ids.push_back(path->GetItem(k));
+        if (!ids.empty())
+            listedPaths.push_back(std::move(ids));
+    }
+}
+
+void PROEAssembly::BuildBodies(xrchandle<KAssembly> model) {
+    std::vector<UTF8String> ids;
+    const PROEUtil::BodyInputRecord bodies = PROEUtil::MakeHandleIdNameRecord(
+        model_, record_.get(), id_, name_, displayAngleUnit_, lengthUnit_);
+    PROEUtil::BuildBodies(bodies, ids, model);
+    const PROEUtil::WireBodyInputRecord wires =
+        PROEUtil::MakeHandleIdRecord(model_, record_.get(), id_, displayAngleUnit_, lengthUnit_);
+    PROEUtil::BuildWireBodies(wires, ids);
+    AddChildIds(ids);
+}
+
+void PROEAssembly::AddChildIds(std::vector<UTF8String>& ids) {
+    const PROEProducerImpl* impl = PROEProducerImpl::Current();
+    for (const UTF8String& id : ids) {
+        if (const IObject* object = impl ? impl->Load(id) : nullptr)
+            children_.push_back(AssemblyChildId::Create(object));
+    }
+    ids.clear();
+}
+
+void PROEAssembly::BuildWorkFeatures() {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    // The work planes take their extents from the model's bounding box, which
+    // is worked out only when there are datum planes.
+    xrchandle<KBox3D> box;
+    if (model_) {
+        const xrchandle<KList> planes = model_->ModelDatumPlaneList();
+        if (planes && planes->GetCount() > 0) {
+            xrchandle<KWModel> forBox = model_;
+            xrchandle<KBodyList> noBodies;
+            PROEUtil::ComputeBoundingBox(forBox, noBodies, box);
+        }
+    }
+    xrchandle<KWModel> counted = model_;
+    PROEUtil::WorkFeatureInputRecord record =
+        PROEUtil::MakeWorkFeatureRecord(counted, lengthUnit_, record_.get(), id_);
+    std::vector<IObject*> objects;
+    const bool built = PROEUtil::BuildWorkFeatures(record, box, objects);
+    record.model.release();
+    for (IObject* object : objects) {
+        std::unique_ptr<IObject> owned(object);
+        if (!built || !impl)
+            continue;
+        children_.push_back(AssemblyChildId::Create(object));
+        impl->Collector()->AddObject(owned.release());
+    }
+}
+
+void PROEAssembly::BuildLayers() {
+    std::set<UTF8String> childIds;
+    for (const AssemblyChildId& child : children_)
+        childIds.insert(child.Id());
+    PROEUtil::BuildLayers(childIds, layerIds_.get(), model_, id_);
+}
+
+} // namespace ZEF
