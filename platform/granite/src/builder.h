@@ -22,6 +22,9 @@ struct ModelItems {
     iref<KList> curves;                              // null: no curve list
     iref<KList> bodyItems;                           // null: no body-item list
     std::map<const KItem*, iref<KItemOwner>> owners; // of layer items of kind 0
+    std::map<std::int32_t, iref<KBody>> bodies;      // by id
+    iref<KBody> solidBody;
+    std::map<std::int32_t, iref<KFace>> faceItems; // by id
 };
 
 class Builder {
@@ -63,6 +66,8 @@ public:
     static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
     static void setAttributes(KItem& item, const AttributeLists& lists);
     static iref<KBox3D> newBox(const BoxDesc& box);
+    static iref<KFace> newFace(std::int32_t id);
+    static iref<KItem> newItem(std::int32_t id, std::int32_t kind);
     // Accessors of private state used by the item operations.
     static const std::map<std::int32_t, iref<KList>>& itemAttributeLists(const KItem& item);
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "granite/attributes.h"
+#include "granite/conversion.h"
 #include "granite/errors.h"
 #include "granite/items.h"
 #include "granite/lists.h"

@@ -59,10 +59,19 @@ protected:
     KItem() = default;
 
 private:
+    friend class KConverter;
     std::int32_t m_id = 0;
     std::int32_t m_kind = 0;
     std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
     granite::detail::iref<KBox3D> m_box;
+};
+
+// A face: a face item of the model (item kind 1), or a face of a body that
+// a conversion made.
+class GRANITE_API KFace : public KItem {
+    GRANITE_CLASS(KFace)
+private:
+    KFace() = default;
 };
 
 class GRANITE_API KBody : public KItem {
@@ -70,9 +79,18 @@ class GRANITE_API KBody : public KItem {
 public:
     // True when both denote the same body.
     bool BodySameAs(const KBody* other) const;
+    // True when the body must be read as it is, without conversion.
+    bool BodyFlagQuery() const;
+    // The list of the body's faces (KFace items, none until bodies carry
+    // topology); empty when the "faceContainer" none switch is on.
+    xrchandle<KList> GetFaceContainer() const;
 
 private:
+    friend class KConverter;
     KBody() = default;
+    bool m_flag = false;
+    std::int32_t m_descIndex = -1; // the body's place in the model's description
+    granite::detail::iref<KList> m_faces;
 };
 
 // A body of the model's body-item list.

@@ -24,6 +24,7 @@ struct ModelItems;
 } // namespace granite
 
 class KWModel;
+class KConversionSettings;
 
 class GRANITE_API KComponent : public xobject {
     GRANITE_CLASS(KComponent)
@@ -79,12 +80,24 @@ public:
     template <class U> xrchandle<KItemOwner> ModelItemOwner(const xrchandle<U>& item) const {
         return ModelItemOwner(static_cast<const KItem*>(item.get()));
     }
+    // The model's own solid body; empty when it has none.
+    xrchandle<KBody> ModelSolidBody() const;
+    // The model's face item of that number; empty when it has none.
+    xrchandle<KFace> GetFaceItemById(std::int32_t id) const;
+    double GetAngularTolerance() const;
+    double GetLinearTolerance() const;
+    // Settings of a conversion of this model's bodies (kind 0 is the only
+    // kind; the template may be empty).
+    xrchandle<KConversionSettings>
+    CreateConversionSettings(std::int32_t kind, const xrchandle<KConversionSettings>& from);
 
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);
     ~KWModel() override;
 
 private:
+    friend class KConverter;
+    friend class KConversionSettings;
     const granite::detail::ModelItems& items() const;
 
     std::shared_ptr<const granite::detail::ModelDesc> m_desc;
