@@ -193,6 +193,13 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         setAttributes(*face.get(), fd.attributes);
         items->faceItems[fd.id] = face;
     }
+    for (const FaceItemDesc& ed : desc.edgeItems) {
+        iref<KEdge> edge(create<KEdge>());
+        edge->m_id = ed.id;
+        edge->m_kind = 2;
+        setAttributes(*edge.get(), ed.attributes);
+        items->edgeItems[ed.id] = edge;
+    }
 
     if (desc.hasBodyItems) {
         std::vector<iref<xobject>> list;

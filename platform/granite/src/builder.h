@@ -25,6 +25,7 @@ struct ModelItems {
     std::map<std::int32_t, iref<KBody>> bodies;      // by id
     iref<KBody> solidBody;
     std::map<std::int32_t, iref<KFace>> faceItems; // by id
+    std::map<std::int32_t, iref<KEdge>> edgeItems; // by id
 };
 
 class Builder {

@@ -5,6 +5,7 @@
 #include "state.h"
 
 GRANITE_DEFINE_CLASS(KFace, KItem)
+GRANITE_DEFINE_CLASS(KEdge, KItem)
 GRANITE_DEFINE_CLASS(KCorrespondenceQuery, xobject)
 GRANITE_DEFINE_CLASS(KCorrespondence, xobject)
 GRANITE_DEFINE_CLASS(KConversionSettings, xobject)
@@ -56,6 +57,13 @@ xrchandle<KFace> KWModel::GetFaceItemById(std::int32_t id) const {
     const auto& faces = items().faceItems;
     const auto it = faces.find(id);
     return it == faces.end() ? xrchandle<KFace>() : it->second.handle();
+}
+
+xrchandle<KEdge> KWModel::GetEdgeItemById(std::int32_t id) const {
+    GRANITE_QUERY("GetEdgeItemById");
+    const auto& edges = items().edgeItems;
+    const auto it = edges.find(id);
+    return it == edges.end() ? xrchandle<KEdge>() : it->second.handle();
 }
 
 double KWModel::GetAngularTolerance() const {

@@ -583,6 +583,12 @@ void checkItemReferences(const ModelDesc& d) {
             refuse(element("faceItems", i) + ".id", "the face item id is used twice");
         }
     }
+    std::map<std::int32_t, std::size_t> edges;
+    for (std::size_t i = 0; i < d.edgeItems.size(); ++i) {
+        if (!edges.emplace(d.edgeItems[i].id, i).second) {
+            refuse(element("edgeItems", i) + ".id", "the edge item id is used twice");
+        }
+    }
     for (std::size_t i = 0; i < d.layers.size(); ++i) {
         const LayerDesc& l = d.layers[i];
         const std::string at = element("layers", i);
@@ -732,11 +738,11 @@ ModelClass defaultClass(const ModelDesc& d) {
 }
 
 void readBody(const json& j, ModelDesc& d) {
-    onlyMembers(j,
-                {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
-                 "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
-                 "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
-                 "component", "faults",     "none",       "solidBody",  "tolerances", "faceItems"},
+    onlyMembers(j, {"format",     "comment",    "name",       "typeCode",   "class",
+                    "lengthUnit", "massUnit",   "unitFactor", "headerText", "nameStatus",
+                    "attributes", "box",        "bodies",     "bodyItems",  "curveItems",
+                    "layers",     "components", "tracker",    "component",  "faults",
+                    "none",       "solidBody",  "tolerances", "faceItems",  "edgeItems"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -810,6 +816,11 @@ void readBody(const json& j, ModelDesc& d) {
     if (j.contains("faceItems")) {
         readArray(j["faceItems"], "faceItems", [&](const json& v, const std::string& at) {
             d.faceItems.push_back(readFaceItem(v, at));
+        });
+    }
+    if (j.contains("edgeItems")) {
+        readArray(j["edgeItems"], "edgeItems", [&](const json& v, const std::string& at) {
+            d.edgeItems.push_back(readFaceItem(v, at));
         });
     }
     if (j.contains("bodyItems")) {

@@ -160,6 +160,7 @@ struct ModelDesc {
     double angularTolerance = 0.0;
     double linearTolerance = 0.0;
     std::vector<FaceItemDesc> faceItems;
+    std::vector<FaceItemDesc> edgeItems; // the same shape as face items
     bool hasBodyItems = false;
     std::vector<BodyItemDesc> bodyItems;
     bool hasCurveItems = false;

@@ -60,6 +60,7 @@ protected:
 
 private:
     friend class KConverter;
+    friend class KCurve;
     std::int32_t m_id = 0;
     std::int32_t m_kind = 0;
     std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
@@ -72,6 +73,13 @@ class GRANITE_API KFace : public KItem {
     GRANITE_CLASS(KFace)
 private:
     KFace() = default;
+};
+
+// An edge: an edge item of the model (item kind 2).
+class GRANITE_API KEdge : public KItem {
+    GRANITE_CLASS(KEdge)
+private:
+    KEdge() = default;
 };
 
 class GRANITE_API KBody : public KItem {
@@ -129,6 +137,8 @@ public:
     xrchandle<KCurve> GetOwnerEntity() const;
     // True when both denote the same curve entity.
     bool CurveKeySameAs(const KCurve* other) const;
+    // The number of the entity (of an entity: its own id).
+    std::int32_t GetEntityNumber() const;
 
 private:
     KCurve() = default;

@@ -84,6 +84,8 @@ public:
     xrchandle<KBody> ModelSolidBody() const;
     // The model's face item of that number; empty when it has none.
     xrchandle<KFace> GetFaceItemById(std::int32_t id) const;
+    // The model's edge item of that number; empty when it has none.
+    xrchandle<KEdge> GetEdgeItemById(std::int32_t id) const;
     double GetAngularTolerance() const;
     double GetLinearTolerance() const;
     // Settings of a conversion of this model's bodies (kind 0 is the only
