@@ -1,4 +1,5 @@
 #include "zef/util.h"
+#include <cmath>
 
 #include <dirent.h>
 #include <locale.h>
@@ -305,4 +306,11 @@ void Util::AddFileException(const EventManager* events, ComponentRoleEnum role,
     events->AddEvent(&event);
 }
 
+} // namespace ZEF
+
+namespace ZEF {
+const double MathUtil::kZEROTOLERANCE = 1e-12;
+bool MathUtil::IsEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
 } // namespace ZEF

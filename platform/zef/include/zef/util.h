@@ -97,6 +97,13 @@ public:
     static const char16_t kFolderSeparator;
 };
 
+class ZEF_API MathUtil {
+public:
+    static const double kZEROTOLERANCE; // 1e-12
+    // True when a and b differ by at most `tolerance`.
+    static bool IsEqual(double a, double b, double tolerance);
+};
+
 // The host's assertion switch: consulted at unexpected states; its answer
 // changes nothing. Consultations are counted.
 class ZEF_API AssertOption {
