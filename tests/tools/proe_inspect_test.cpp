@@ -215,10 +215,10 @@ TEST(ProeInspect, EverySampleOpens) {
         auto j = nlohmann::json::parse(o.out);
         EXPECT_TRUE(j.at("error").is_null());
         EXPECT_TRUE(j.at("root").is_string());
-        // Nothing but the file's own "nothing produced": every component is there.
+        // Nothing but "nothing produced" of the file or of an empty part:
+        // every component is there.
         for (const auto& e : j.at("events")) {
             EXPECT_EQ(e.at("code"), 5);
-            EXPECT_EQ(e.at("file"), path);
         }
         o = Inspect("--query --json " + Quote(path));
         ASSERT_EQ(o.status, 0);

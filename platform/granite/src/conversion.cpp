@@ -66,6 +66,11 @@ xrchandle<KEdge> KWModel::GetEdgeItemById(std::int32_t id) const {
     return it == edges.end() ? xrchandle<KEdge>() : it->second.handle();
 }
 
+xstring KWModel::ModelVersionText() const {
+    GRANITE_QUERY("ModelVersionText");
+    return m_desc->versionText;
+}
+
 double KWModel::GetAngularTolerance() const {
     GRANITE_QUERY("GetAngularTolerance");
     return m_desc->angularTolerance;

@@ -738,11 +738,12 @@ ModelClass defaultClass(const ModelDesc& d) {
 }
 
 void readBody(const json& j, ModelDesc& d) {
-    onlyMembers(j, {"format",     "comment",    "name",       "typeCode",   "class",
-                    "lengthUnit", "massUnit",   "unitFactor", "headerText", "nameStatus",
-                    "attributes", "box",        "bodies",     "bodyItems",  "curveItems",
-                    "layers",     "components", "tracker",    "component",  "faults",
-                    "none",       "solidBody",  "tolerances", "faceItems",  "edgeItems"},
+    onlyMembers(j,
+                {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
+                 "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
+                 "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
+                 "component", "faults",     "none",       "solidBody",  "tolerances", "faceItems",
+                 "edgeItems", "versionText"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -798,6 +799,9 @@ void readBody(const json& j, ModelDesc& d) {
         readArray(j["bodies"], "bodies", [&](const json& v, const std::string& at) {
             d.bodies.push_back(readBodyDesc(v, at));
         });
+    }
+    if (j.contains("versionText")) {
+        d.versionText = readText(j["versionText"], "versionText");
     }
     if (j.contains("solidBody") && !j["solidBody"].is_null()) {
         d.hasSolidBody = true;

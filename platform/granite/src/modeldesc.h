@@ -157,6 +157,7 @@ struct ModelDesc {
     std::vector<BodyDesc> bodies;
     bool hasSolidBody = false;
     std::int32_t solidBody = 0; // id in bodies
+    xstring versionText;
     double angularTolerance = 0.0;
     double linearTolerance = 0.0;
     std::vector<FaceItemDesc> faceItems;

@@ -86,6 +86,8 @@ public:
     xrchandle<KFace> GetFaceItemById(std::int32_t id) const;
     // The model's edge item of that number; empty when it has none.
     xrchandle<KEdge> GetEdgeItemById(std::int32_t id) const;
+    // The text of the model's version; a null string when it has none.
+    xstring ModelVersionText() const;
     double GetAngularTolerance() const;
     double GetLinearTolerance() const;
     // Settings of a conversion of this model's bodies (kind 0 is the only
