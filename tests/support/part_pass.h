@@ -32,6 +32,7 @@ protected:
         path_ = dir_.WriteModel("widget" + std::to_string(++passes_) + ".prt", "#UGC:2 PART", json);
         producer_ =
             std::make_unique<ZEF::PROEProducer>(ZEF::UTF16String::FromUTF8(path_), &options_);
+        firstEvent_ = events_.ExceptionEvents().size();
         try {
             producer_->BeginProcess(typeIds, filter, &events_);
         } catch (const ZEF::FileException& e) {
@@ -60,10 +61,12 @@ protected:
             return nullptr;
         return dynamic_cast<GrBodyData*>(Load(part->ChildId(0).Id()));
     }
+    // Events of the last pass with that code.
     std::size_t EventsWithCode(ZEF::FileException::FileErrorCodeEnum code) const {
+        const auto events = events_.ExceptionEvents();
         std::size_t n = 0;
-        for (const auto& e : events_.ExceptionEvents())
-            n += e.Exception().ErrorCode() == code;
+        for (std::size_t i = firstEvent_; i < events.size(); ++i)
+            n += events[i].Exception().ErrorCode() == code;
         return n;
     }
 
@@ -73,6 +76,7 @@ protected:
     ZEF::EventManager events_;
     std::unique_ptr<ZEF::PROEProducer> producer_;
     int passes_ = 0;
+    std::size_t firstEvent_ = 0;
     ZEF::FileException::FileErrorCodeEnum thrown_ = ZEF::FileException::kNothingProduced;
 };
 
