@@ -1,5 +1,7 @@
 #include "host_driver.h"
 
+#include "zef/brep.h"
+#include "zef/component.h"
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
 #include "zef/object.h"
@@ -133,6 +135,52 @@ void DescribeFile(const ZEF::IFile& file, ObjectRecord& record) {
     AddReferences(file.LayerSet(), record);
 }
 
+void DescribePart(const ZEF::IPart& part, ObjectRecord& record) {
+    record.kind = "Part";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(part, facts);
+    ZEF::UTF8String version;
+    if (part.VersionPersistentId(version) == ZEF::kSpecified)
+        facts["versionPersistentId"] = version;
+    facts["fileProperties"] = DescribeFileProperties(part.FileProperties());
+    const ZEF::IdSet styles = part.ComponentStyles();
+    facts["componentStyles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    const ZEF::IdSet layers = part.LayerSet();
+    facts["layerSet"] = std::vector<std::string>(layers.begin(), layers.end());
+    AddReferences(layers, record);
+    for (std::uint64_t i = 0; i < part.ChildCount(); ++i)
+        record.children.push_back(part.ChildId(i).Id());
+}
+
+void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
+    record.kind = "Brep";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(brep, facts);
+    ZEF::UTF8String version;
+    if (brep.VersionPersistentId(version) == ZEF::kSpecified)
+        facts["versionPersistentId"] = version;
+    facts["visible"] = brep.IsVisible();
+    facts["angularTolerance"] = brep.AngularTolerance();
+    facts["linearTolerance"] = brep.LinearTolerance();
+    facts["paramTolerance"] = brep.ParamTolerance();
+    facts["sourceGeometryType"] = brep.SourceGeometryType();
+    if (const ZEF::Matrix3d* transform = brep.Transform())
+        facts["scale"] = transform->Element(0, 0);
+    const ZEF::IdSet styles = brep.Styles();
+    facts["styles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    if (const ZEF::IBodyData* data = brep.BodyData()) {
+        ZEF::UTF8String id;
+        ZEF::UTF16String tag;
+        if (data->DataId(id, tag) == ZEF::kDataSuccess)
+            facts["dataId"] = {{"id", id}, {"sourceTag", U8(tag)}};
+        int lumps = 0;
+        if (data->LumpCount(lumps) == ZEF::kDataSuccess)
+            facts["lumps"] = lumps;
+    }
+}
+
 // Fills the record from the interfaces the object implements.
 void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.id = object.Id();
@@ -143,6 +191,14 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     }
     if (const auto* style = dynamic_cast<const ZEF::IRenderStyle*>(&object)) {
         DescribeStyle(*style, record);
+        return;
+    }
+    if (const auto* part = dynamic_cast<const ZEF::IPart*>(&object)) {
+        DescribePart(*part, record);
+        return;
+    }
+    if (const auto* brep = dynamic_cast<const ZEF::IBrep*>(&object)) {
+        DescribeBrep(*brep, record);
         return;
     }
     record.kind = "Object";
