@@ -477,14 +477,21 @@ TEST_F(BodyData, SeveralThreadsReadOneBody) {
     std::vector<std::string> contents(kThreads);
     std::vector<int> lumps(kThreads, -1);
     std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
             for (int round = 0; round < 20; ++round) {
+                // Half the threads read the attributes before anything else,
+                // while the other half's DataId may be writing them.
+                ZEF::ExtensionDataContent content;
+                if (t % 2 == 1)
+                    body->ExtensionDataByTypeId("afabf511-a21d-40b4-8dfe-91f8ba18513d", content);
                 UTF8String id;
                 UTF16String tag;
                 body->DataId(id, tag);
                 body->LumpCount(lumps[t]);
-                ZEF::ExtensionDataContent content;
                 body->ExtensionDataByTypeId("afabf511-a21d-40b4-8dfe-91f8ba18513d", content);
                 contents[t] = content.Data();
                 UTF8String key;
@@ -493,6 +500,7 @@ TEST_F(BodyData, SeveralThreadsReadOneBody) {
             }
         });
     }
+    go = true;
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 1; t < kThreads; ++t) {

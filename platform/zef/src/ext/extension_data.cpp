@@ -57,6 +57,8 @@ UTF8String ProeCustomAttributeExtensionData::TypeId() const {
 }
 
 ExtensionDataContent ProeCustomAttributeExtensionData::AsExtensionDataContent() const {
+    if (pairs_.empty())
+        return ExtensionDataContent();
     UTF8String text;
     for (const auto& entry : pairs_) {
         const NameValuePairSet& set = entry.second;
