@@ -58,11 +58,9 @@ bool PROEPart::Populate() {
     if (!model_)
         return false;
     const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (impl && impl->WantPhysicalMaterial()) {
-        ExtensionDataContent content;
-        if (PROEUtil::ReadPartMaterial(model_, content))
-            materialContent_ = content;
-    }
+    // The material is not even read unless the host asked for it.
+    if (impl && impl->WantPhysicalMaterial())
+        ReadMaterial();
     ReadUnitsAndStyle();
     CreateFileProperties();
     BuildChildren();
@@ -70,6 +68,14 @@ bool PROEPart::Populate() {
         Util::AddFileException(impl ? impl->Events() : nullptr, kRoleProducer, name_,
                                FileException::kNothingProduced);
     }
+    return true;
+}
+
+bool PROEPart::ReadMaterial() {
+    ExtensionDataContent content;
+    if (!PROEUtil::ReadPartMaterial(model_, content))
+        return false;
+    materialContent_ = content;
     return true;
 }
 

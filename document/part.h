@@ -58,6 +58,8 @@ public:
     PROEPartScopeData* ScopeData() const { return scopeData_; }
 
 private:
+    // Fills the material content; true when the model has a material.
+    bool ReadMaterial();
     void ReadUnitsAndStyle();
     void CreateFileProperties();
     void BuildChildren();
