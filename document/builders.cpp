@@ -1,4 +1,7 @@
 #include "document/builders.h"
+#include "document/part.h"
+
+#include <memory>
 
 #include "document/assembly.h"
 #include "document/components.h"
@@ -17,8 +20,14 @@
 namespace ZEF {
 namespace PROEUtil {
 
-IComponent* BuildFilePart(const xrchandle<KWModel>&, const UTF16String&, const UTF8String&, bool) {
-    return nullptr;
+IComponent* BuildFilePart(const xrchandle<KWModel>& model, const UTF16String& fileName,
+                          const UTF8String& versionText, bool populate) {
+    xrchandle<KWModel> counted = model;
+    // A toolkit error while the part is filled leaves nothing behind.
+    auto part = std::make_unique<PROEPart>(counted, fileName, versionText);
+    if (populate)
+        part->Populate();
+    return part.release();
 }
 
 IComponent* BuildFileAssembly(const xrchandle<KWModel>& model, const UTF16String& folder,

@@ -253,3 +253,77 @@ TEST_F(ItemsTest, EveryItemQueryIsAFaultPoint) {
 }
 
 } // namespace
+
+namespace {
+
+// What converting body 1 of a model gives, by its conversion member.
+TEST_F(ItemsTest, ConversionsAnswerAsTheBodyDescribesThem) {
+    struct Case {
+        const char* conversion; // the member text, or "" for none
+        bool result;
+        bool succeeded;
+        std::int32_t bodies;
+        std::int32_t correspondences;
+    };
+    const Case cases[] = {
+        {"", true, true, 1, 0},
+        {R"(, "conversion": null)", false, false, 0, 0},
+        {R"(, "conversion": {"succeeded": false})", true, false, 1, 0},
+        {R"(, "conversion": {"bodies": [2, 1], "correspondences": [{"face": 5, "sourceIds": [9]},
+            null, {"item": 6}, {}]})",
+         true, true, 2, 4},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conversion);
+        xrchandle<KWModel> model =
+            retrieve(std::string(R"({"solidBody": 1, "bodies": [{"id": 1)") + c.conversion +
+                         R"(}, {"id": 2, "flag": true}], "tolerances": {"linear": 0.5},
+                         "versionText": "V1", "faceItems": [{"id": 9}]})",
+                     "conv" + std::to_string(++n) + ".prt");
+        ASSERT_TRUE(model);
+        xrchandle<KBody> body = model->ModelSolidBody();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->GetId(), 1);
+        EXPECT_FALSE(body->BodyFlagQuery());
+        EXPECT_EQ(body->GetFaceContainer()->GetCount(), 0);
+        EXPECT_EQ(model->GetLinearTolerance(), 0.5);
+        EXPECT_EQ(model->GetAngularTolerance(), 0.0);
+        EXPECT_EQ(model->ModelVersionText().ToUtf8(), "V1");
+        EXPECT_TRUE(model->GetFaceItemById(9));
+        EXPECT_FALSE(model->GetFaceItemById(8));
+
+        xrchandle<KWSession> session = xrchandle_cast<KWSession>(KGetSession());
+        xrchandle<KConversionSettings> settings = model->CreateConversionSettings(0, {});
+        xrchandle<KConverter> converter = session->CreateConverter(settings);
+        ASSERT_TRUE(converter);
+        xrchandle<KConversionResult> result = converter->ConvertBody(body);
+        EXPECT_EQ(bool(result), c.result);
+        if (result) {
+            EXPECT_EQ(result->Succeeded(), c.succeeded);
+            EXPECT_EQ(result->GetBodies(0)->GetCount(), c.bodies);
+            EXPECT_EQ(result->GetBodies(1)->GetCount(), 0);
+        }
+        xrchandle<KCorrespondenceQuery> query = settings->CreateCorrespondenceQuery(1);
+        ASSERT_TRUE(query);
+        EXPECT_EQ(settings->GetCorrespondences(query)->GetCount(), 0) << "code 0 selects none";
+        query->SetQueryCode(214);
+        xrchandle<KList> entries = settings->GetCorrespondences(query);
+        ASSERT_EQ(entries->GetCount(), c.correspondences);
+        if (c.correspondences) {
+            xrchandle<KCorrespondence> face = xrchandle_cast<KCorrespondence>(entries->GetItem(0));
+            ASSERT_TRUE(face);
+            EXPECT_TRUE(KFace::cast(face->GetResultItem()));
+            EXPECT_EQ(face->GetResultItem()->GetId(), 5);
+            EXPECT_EQ(face->GetSourceIds(), std::vector<std::int32_t>{9});
+            EXPECT_FALSE(entries->GetItem(1));
+            xrchandle<KCorrespondence> item = xrchandle_cast<KCorrespondence>(entries->GetItem(2));
+            EXPECT_FALSE(KFace::cast(item->GetResultItem()));
+            EXPECT_TRUE(item->GetSourceIds().empty());
+        }
+        converter->EndConversion();
+        EXPECT_EQ(gstub::CountCalls("EndConversion"), n);
+    }
+}
+
+} // namespace

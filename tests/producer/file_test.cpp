@@ -126,7 +126,7 @@ TEST_F(FileTest, ComponentFileHoldsItsComponentAndNoStyles) {
     EXPECT_EQ(ZEF::AssertOption::ConsultCount(), consulted + 1);
 }
 
-TEST_F(FileTest, LoadTakesTheLabelAndUnitAndReportsNothingProduced) {
+TEST_F(FileTest, LoadTakesTheLabelAndUnitAndBuildsThePart) {
     struct Case {
         bool noLoad;
         ZEF::IsValueSpecifiedEnum unitSpecified;
@@ -152,10 +152,17 @@ TEST_F(FileTest, LoadTakesTheLabelAndUnitAndReportsNothingProduced) {
             // The file keeps a counted model of its own; the record keeps its.
             EXPECT_EQ(record->model.get(), model);
         }
-        EXPECT_EQ(gstub::RefCount(model), references + 1);
-        // No part can be built yet: the file reports that it produced nothing.
-        EXPECT_EQ(file.ChildCount(), 0u);
-        EXPECT_EQ(NothingProducedEvents(), before + 1);
+        // The file holds the model, and so does its part twice (itself and
+        // its record of hidden items).
+        EXPECT_EQ(gstub::RefCount(model), references + 3);
+        ASSERT_EQ(file.ChildCount(), 1u);
+        const auto* part = dynamic_cast<const ZEF::IPart*>(
+            ZEF::PROEProducerImpl::Current()->Load(file.ChildId(0).Id()));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->Name(), u"Bracket");
+        // Unpopulated without loading; populated, an empty part says so.
+        EXPECT_EQ(part->FileProperties() != nullptr, !c.noLoad);
+        EXPECT_EQ(NothingProducedEvents(), before + (c.noLoad ? 0 : 1));
         producer_->EndProcess();
     }
 }
@@ -212,7 +219,7 @@ TEST_F(FileTest, ChangeKeySections) {
               "DisplayLengthUnit,FileProps,ChildCount,ChildIds,DisplayLengthUnit,ExtensionData");
     EXPECT_EQ(zeftest::Section(key, "Label"), " bracket");
     EXPECT_EQ(zeftest::Section(key, "FileProps"), "");
-    EXPECT_EQ(zeftest::Section(key, "ChildCount"), " 0");
+    EXPECT_EQ(zeftest::Section(key, "ChildCount"), " 1");
     EXPECT_NE(key.find("\n#DisplayLengthUnit: 13\n#ExtensionData:"), std::string::npos);
 
     // A component file's children count and give their ids.

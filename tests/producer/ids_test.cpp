@@ -3,6 +3,7 @@
 // never sees an id twice.
 #include "host_driver/host_driver.h"
 #include "support/stand_in.h"
+#include "zef/collector.h"
 #include "zef/util.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,17 @@ TEST_F(SampleIds, EveryObjectOfEverySampleHasItsOwnId) {
     for (const auto& model : models) {
         SCOPED_TRACE(model);
         gstub::Reset();
-        const std::uint64_t consulted = ZEF::AssertOption::ConsultCount();
+        const std::uint64_t repeated = ZEF::ObjectCollector::RepeatedIds();
         const zefhost::RunResult result = zefhost::Run(model, zefhost::DriverOptions());
         std::set<std::string> ids;
         for (const auto& object : result.objects)
             EXPECT_TRUE(ids.insert(object.id).second) << "repeated id " << object.id;
         EXPECT_TRUE(result.missing.empty());
         objects += result.objects.size();
-        // The collector consults the assertion hook for an id it already holds.
+        // The collector counts every object added under an id it already holds.
         if (!result.error) {
             ++passes;
-            EXPECT_EQ(ZEF::AssertOption::ConsultCount(), consulted);
+            EXPECT_EQ(ZEF::ObjectCollector::RepeatedIds(), repeated);
             EXPECT_FALSE(result.objects.empty()); // a finished pass yields its file at least
         }
     }

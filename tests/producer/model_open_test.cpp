@@ -630,8 +630,9 @@ TEST_F(ModelOpening, TheFileKeepsItsModelAfterReadingItsUnit) {
     ZEF::UnitTypeEnum unit = ZEF::kUnitUnknown;
     EXPECT_EQ(file->DisplayLengthUnit(unit), ZEF::kSpecified);
     EXPECT_EQ(unit, 13);
-    // The session, the record and the file each hold the model.
-    EXPECT_EQ(gstub::RefCount(Record()->model.get()), 3);
+    // The session, the record and the file each hold the model, and the part
+    // twice (itself and its record of hidden items).
+    EXPECT_EQ(gstub::RefCount(Record()->model.get()), 5);
 }
 
 } // namespace

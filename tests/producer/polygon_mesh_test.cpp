@@ -69,6 +69,8 @@ protected:
     // The meshes of a part "P" whose model has these members.
     void Build(const std::string& modelMembers, ZEF::UnitTypeEnum lengthUnit = ZEF::kUnitUnknown) {
         Begin("{" + modelMembers + "}");
+        // The pass's part builds its own meshes; what this build consults counts from here.
+        consultedAtBuild_ = ZEF::AssertOption::ConsultCount();
         xrchandle<KWModel> copy = model_;
         record_ = ZEF::PROEUtil::MakeComponentModelRecord(copy);
         ZEF::PROEUtil::CollectModelItems(record_);
@@ -101,6 +103,7 @@ protected:
 
     ZEF::PROEComponentModelRecord record_;
     std::vector<ZEF::PartChildId> children_;
+    std::uint64_t consultedAtBuild_ = 0;
 };
 
 TEST_F(Meshes, ACubeHas24Vertices6NormalsInFirstSeenOrderAnd12Triangles) {
@@ -180,11 +183,10 @@ TEST_F(Meshes, AFacetThatCannotBeATriangleIsLeftOutAndTheRestKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::uint64_t consulted = ZEF::AssertOption::ConsultCount();
         const PROEPolygonMesh& mesh =
             Mesh(std::string(R"({"id": 0, "vertices": )") + c.vertices + R"(, "facets": [)" +
                  c.badFacet + R"(, {"indices": [0, 2, 3], "normal": [1, 0, 0]}]})");
-        EXPECT_EQ(ZEF::AssertOption::ConsultCount(), consulted + 1);
+        EXPECT_EQ(ZEF::AssertOption::ConsultCount(), consultedAtBuild_ + 1);
         EXPECT_EQ(mesh.VertexCount(), c.vertexCount);
         ASSERT_EQ(mesh.PolygonCount(), 1u);
         EXPECT_EQ(VerticesOf(mesh, 0), c.goodCorners);
@@ -365,6 +367,8 @@ TEST_F(Meshes, AToolkitErrorPassesOutOfTheBuilderAndKeepsNothing) {
         SCOPED_TRACE(op);
         Begin("{" + set + "}");
         const std::size_t before = Collector().Count();
+        // The part of the pass has its own mesh already; only what this call makes counts.
+        const std::int64_t polygonsBefore = ZEF::PolygonFactory::LiveCount();
         gstub::FailWithKernelError(op, 10059);
         ExpectKernelError(
             [&] {
@@ -375,7 +379,7 @@ TEST_F(Meshes, AToolkitErrorPassesOutOfTheBuilderAndKeepsNothing) {
         EXPECT_TRUE(children_.empty());
         EXPECT_EQ(Find<PROEPolygonMesh>("P|0"), nullptr);
         EXPECT_LE(Collector().Count(), before + 1); // at most the style, owned by the collector
-        EXPECT_EQ(ZEF::PolygonFactory::LiveCount(), 0);
+        EXPECT_EQ(ZEF::PolygonFactory::LiveCount(), polygonsBefore);
         gstub::ClearFaults();
         End();
     }

@@ -152,7 +152,8 @@ TEST_F(Protocol, RepeatedPassesBuildFromScratch) {
     // A second BeginProcess without EndProcess ends the first pass itself.
     producer.BeginProcess(ZEF::IdSet(), nullptr, &events_);
     ASSERT_NE(producer.Load(root), nullptr);
-    EXPECT_EQ(PROEProducerImpl::Current()->Collector()->Count(), 1u);
+    // The file and its part, once.
+    EXPECT_EQ(PROEProducerImpl::Current()->Collector()->Count(), 2u);
     producer.EndProcess();
     producer.BeginProcess(ZEF::IdSet(), nullptr, &events_);
     EXPECT_NE(producer.Load(root), nullptr);
@@ -197,13 +198,14 @@ TEST_F(Protocol, PendingReportsAreDroppedWithoutAnEventManager) {
     EXPECT_EQ(PROEProducerImpl::Current()->PendingFileExceptions().size(), 1u);
 }
 
-TEST_F(Protocol, EmptyFilePostsNothingProduced) {
+TEST_F(Protocol, EmptyPartPostsNothingProduced) {
     PROEProducer producer(part_, &options_);
     producer.BeginProcess(ZEF::IdSet(), nullptr, &events_);
     const auto got = events_.ExceptionEvents();
+    // The part has no children and says so under its name; the file has its part.
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].Exception().ErrorCode(), FileException::kNothingProduced);
-    EXPECT_EQ(got[0].Exception().FileName(), part_);
+    EXPECT_EQ(got[0].Exception().FileName(), ZEF::StringUtil::ExtractFileNameNoExtension(part_));
 }
 
 struct KernelCase {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,68 @@ TEST(ProeInspect, BrokenSampleEndsInCode4) {
     EXPECT_EQ(j.at("error").at("code"), 4);
     EXPECT_EQ(j.at("error").at("file"), path);
     EXPECT_TRUE(j.at("root").is_null());
+}
+
+} // namespace
+
+namespace {
+
+// The objects of a JSON run by id.
+std::map<std::string, nlohmann::json> ObjectsById(const nlohmann::json& run) {
+    std::map<std::string, nlohmann::json> objects;
+    for (const auto& o : run.at("objects"))
+        objects[o.at("id").get<std::string>()] = o;
+    return objects;
+}
+
+TEST(ProeInspect, PartSampleShowsFilePartAndBody) {
+    const Outcome o = Inspect("--json " + Quote(kSample));
+    ASSERT_EQ(o.status, 0) << o.out;
+    const auto run = nlohmann::json::parse(o.out);
+    auto objects = ObjectsById(run);
+    const auto& file = objects.at(run.at("root").get<std::string>());
+    ASSERT_EQ(file.at("children").size(), 1u);
+    const auto& part = objects.at(file.at("children").at(0).get<std::string>());
+    EXPECT_EQ(part.at("kind"), "Part");
+    EXPECT_EQ(part.at("facts").at("lengthUnit"), 13);
+    ASSERT_EQ(part.at("children").size(), 1u);
+    const auto& body = objects.at(part.at("children").at(0).get<std::string>());
+    EXPECT_EQ(body.at("kind"), "Brep");
+    EXPECT_EQ(body.at("facts").at("dataId").at("id"), body.at("id"));
+    EXPECT_EQ(body.at("facts").at("dataId").at("sourceTag"), "ZEF_BODY_FROM_PROE");
+    EXPECT_EQ(body.at("facts").at("sourceGeometryType"), 2);
+    EXPECT_DOUBLE_EQ(body.at("facts").at("angularTolerance").get<double>(), 0.0001);
+    EXPECT_DOUBLE_EQ(body.at("facts").at("linearTolerance").get<double>(), 0.00005 * 0.1);
+    EXPECT_TRUE(body.at("changeKey").is_string());
+}
+
+TEST(ProeInspect, BodyKeyFollowsToleranceStyleAndConversion) {
+    const zeftest::ModelDir dir;
+    auto bodyKey = [&](const std::string& json) {
+        const std::string path = dir.WriteModel("w.prt", "#UGC:2 PART", json);
+        const Outcome o = Inspect("--json " + Quote(path));
+        EXPECT_EQ(o.status, 0) << o.out;
+        const auto run = nlohmann::json::parse(o.out);
+        for (const auto& object : run.at("objects")) {
+            if (object.at("kind") == "Brep")
+                return object.at("changeKey").get<std::string>();
+        }
+        ADD_FAILURE() << "no body in " << o.out;
+        return std::string();
+    };
+    const std::string base = bodyKey(R"({"solidBody": 1, "bodies": [{"id": 1}, {"id": 2}]})");
+    EXPECT_EQ(bodyKey(R"({"solidBody": 1, "bodies": [{"id": 1}, {"id": 2}]})"), base);
+    const char* changed[] = {
+        R"({"solidBody": 1, "bodies": [{"id": 1}, {"id": 2}], "tolerances": {"angular": 0.5}})",
+        R"({"solidBody": 1, "bodies": [{"id": 1, "conversion": {"bodies": [1, 2]}}, {"id": 2}]})",
+        R"({"solidBody": 1, "bodies": [{"id": 1, "flag": true}, {"id": 2}]})",
+        R"({"solidBody": 1, "bodies": [{"id": 1}, {"id": 2}],
+            "layers": [{"id": 3, "state": 2, "solid": 1}]})",
+    };
+    for (const char* json : changed) {
+        SCOPED_TRACE(json);
+        EXPECT_NE(bodyKey(json), base);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "host_driver.h"
 
+#include "zef/brep.h"
 #include "zef/component.h"
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
@@ -268,6 +269,52 @@ void DescribeInstance(const ZEF::IInstance& instance, ObjectRecord& record) {
     record.children.push_back(instance.ChildId().Id());
 }
 
+void DescribePart(const ZEF::IPart& part, ObjectRecord& record) {
+    record.kind = "Part";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(part, facts);
+    ZEF::UTF8String version;
+    if (part.VersionPersistentId(version) == ZEF::kSpecified)
+        facts["versionPersistentId"] = version;
+    facts["fileProperties"] = DescribeFileProperties(part.FileProperties());
+    const ZEF::IdSet styles = part.ComponentStyles();
+    facts["componentStyles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    const ZEF::IdSet layers = part.LayerSet();
+    facts["layerSet"] = std::vector<std::string>(layers.begin(), layers.end());
+    AddReferences(layers, record);
+    for (std::uint64_t i = 0; i < part.ChildCount(); ++i)
+        record.children.push_back(part.ChildId(i).Id());
+}
+
+void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
+    record.kind = "Brep";
+    nlohmann::json& facts = record.facts;
+    DescribeUnits(brep, facts);
+    ZEF::UTF8String version;
+    if (brep.VersionPersistentId(version) == ZEF::kSpecified)
+        facts["versionPersistentId"] = version;
+    facts["visible"] = brep.IsVisible();
+    facts["angularTolerance"] = brep.AngularTolerance();
+    facts["linearTolerance"] = brep.LinearTolerance();
+    facts["paramTolerance"] = brep.ParamTolerance();
+    facts["sourceGeometryType"] = brep.SourceGeometryType();
+    if (const ZEF::Matrix3d* transform = brep.Transform())
+        facts["scale"] = transform->Element(0, 0);
+    const ZEF::IdSet styles = brep.Styles();
+    facts["styles"] = std::vector<std::string>(styles.begin(), styles.end());
+    AddReferences(styles, record);
+    if (const ZEF::IBodyData* data = brep.BodyData()) {
+        ZEF::UTF8String id;
+        ZEF::UTF16String tag;
+        if (data->DataId(id, tag) == ZEF::kDataSuccess)
+            facts["dataId"] = {{"id", id}, {"sourceTag", U8(tag)}};
+        int lumps = 0;
+        if (data->LumpCount(lumps) == ZEF::kDataSuccess)
+            facts["lumps"] = lumps;
+    }
+}
+
 // Fills the record from the interfaces the object implements.
 void Describe(const ZEF::IObject& object, ObjectRecord& record) {
     record.id = object.Id();
@@ -282,6 +329,10 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
         DescribeAssembly(*assembly, record);
     else if (const auto* instance = dynamic_cast<const ZEF::IInstance*>(&object))
         DescribeInstance(*instance, record);
+    else if (const auto* part = dynamic_cast<const ZEF::IPart*>(&object))
+        DescribePart(*part, record);
+    else if (const auto* brep = dynamic_cast<const ZEF::IBrep*>(&object))
+        DescribeBrep(*brep, record);
     else if (const auto* layer = dynamic_cast<const ZEF::ILayer*>(&object))
         DescribeLayer(*layer, record);
     else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object))

@@ -196,19 +196,52 @@ const std::map<std::int32_t, iref<KList>>& Builder::itemAttributeLists(const KIt
     return item.m_attributeLists;
 }
 
+iref<KFace> Builder::newFace(std::int32_t id) {
+    iref<KFace> face(create<KFace>());
+    face->m_id = id;
+    face->m_kind = 1;
+    return face;
+}
+
+iref<KItem> Builder::newItem(std::int32_t id, std::int32_t kind) {
+    iref<KItem> item(create<KItem>());
+    item->m_id = id;
+    item->m_kind = kind;
+    return item;
+}
+
 std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     auto items = std::make_unique<ModelItems>();
     items->ownBox = newBox(desc.box);
     buildDatums(desc, *items);
 
-    std::map<std::int32_t, iref<KBody>> bodies;
-    for (const BodyDesc& bd : desc.bodies) {
+    std::map<std::int32_t, iref<KBody>>& bodies = items->bodies;
+    for (std::size_t i = 0; i < desc.bodies.size(); ++i) {
+        const BodyDesc& bd = desc.bodies[i];
         iref<KBody> body(create<KBody>());
         body->m_id = bd.id;
         body->m_kind = 4;
         body->m_box = newBox(bd.box);
+        body->m_flag = bd.flag;
+        body->m_descIndex = static_cast<std::int32_t>(i);
+        body->m_faces = iref<KList>(newList({}));
         setAttributes(*body.get(), bd.attributes);
         bodies[bd.id] = body;
+    }
+    if (desc.hasSolidBody) {
+        items->solidBody = bodies[desc.solidBody];
+    }
+    for (const FaceItemDesc& fd : desc.faceItems) {
+        iref<KFace> face = newFace(fd.id);
+        setAttributes(*face.get(), fd.attributes);
+        items->faceItems[fd.id] = face;
+    }
+    for (const FaceItemDesc& ed : desc.edgeItems) {
+        iref<KEdge> edge(create<KEdge>());
+        edge->m_id = ed.id;
+        edge->m_kind = 2;
+        setAttributes(*edge.get(), ed.attributes);
+        items->edgeItems[ed.id] = edge;
     }
 
     if (desc.hasBodyItems) {

@@ -25,6 +25,10 @@ struct ModelItems {
     std::map<const KItem*, iref<KItemOwner>> owners; // of layer items of kind 0
     iref<KMaterial> material;                        // null: no material
     iref<KList> facetSets;                           // null: no facet list
+    std::map<std::int32_t, iref<KBody>> bodies;      // by id
+    iref<KBody> solidBody;
+    std::map<std::int32_t, iref<KFace>> faceItems; // by id
+    std::map<std::int32_t, iref<KEdge>> edgeItems; // by id
 };
 
 class Builder {
@@ -72,6 +76,8 @@ public:
     static void buildTessellation(const ModelDesc& desc, ModelItems& items);
     static void setAttributes(KItem& item, const AttributeLists& lists);
     static iref<KBox3D> newBox(const BoxDesc& box);
+    static iref<KFace> newFace(std::int32_t id);
+    static iref<KItem> newItem(std::int32_t id, std::int32_t kind);
     // Accessors of private state used by the item operations.
     static const std::map<std::int32_t, iref<KList>>& itemAttributeLists(const KItem& item);
 };

@@ -204,6 +204,11 @@ xrchandle<KCurve> KCurve::GetOwnerEntity() const {
     return m_entity.handle();
 }
 
+std::int32_t KCurve::GetEntityNumber() const {
+    GRANITE_QUERY("GetEntityNumber");
+    return m_id;
+}
+
 bool KCurve::CurveKeySameAs(const KCurve* other) const {
     GRANITE_QUERY("CurveKeySameAs");
     if (other == nullptr) {

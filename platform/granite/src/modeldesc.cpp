@@ -23,9 +23,10 @@ namespace detail {
 
 namespace {
 
-const char* const kNoneNames[] = {"session",    "workSession", "tracker",     "retrieveOptions",
-                                  "modelFile",  "retrieval",   "baseSession", "importSettings",
-                                  "translator", "component"};
+const char* const kNoneNames[] = {"session",         "workSession",    "tracker",
+                                  "retrieveOptions", "modelFile",      "retrieval",
+                                  "baseSession",     "importSettings", "translator",
+                                  "component",       "faceContainer",  "correspondenceQuery"};
 
 struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -333,8 +334,80 @@ AttributeLists readAttributes(const json& v, const std::string& where) {
     return lists;
 }
 
+template <class F> void readArray(const json& v, const std::string& where, F&& each) {
+    if (!v.is_array()) {
+        refuse(where, "a list is expected");
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        each(v[i], element(where, i));
+    }
+}
+
+CorrespondenceDesc readCorrespondence(const json& v, const std::string& where) {
+    CorrespondenceDesc c;
+    if (v.is_null()) {
+        c.null = true;
+        return c;
+    }
+    onlyMembers(v, {"face", "item", "sourceIds", "comment"}, where);
+    if (v.contains("face") && v.contains("item")) {
+        refuse(where, "\"face\" and \"item\" exclude each other");
+    }
+    if (v.contains("face")) {
+        c.result = CorrespondenceDesc::Result::Face;
+        c.id = readInt32(v["face"], member(where, "face"));
+    } else if (v.contains("item")) {
+        c.result = CorrespondenceDesc::Result::Item;
+        c.id = readInt32(v["item"], member(where, "item"));
+    }
+    if (v.contains("sourceIds")) {
+        readArray(
+            v["sourceIds"], member(where, "sourceIds"),
+            [&](const json& e, const std::string& at) { c.sourceIds.push_back(readInt32(e, at)); });
+    }
+    return c;
+}
+
+ConversionDesc readConversion(const json& v, const std::string& where) {
+    ConversionDesc c;
+    if (v.is_null()) {
+        c.hasResult = false;
+        return c;
+    }
+    onlyMembers(v, {"succeeded", "bodies", "correspondences", "comment"}, where);
+    if (v.contains("succeeded")) {
+        c.succeeded = readBool(v["succeeded"], member(where, "succeeded"));
+    }
+    if (v.contains("bodies")) {
+        c.hasBodies = true;
+        readArray(v["bodies"], member(where, "bodies"), [&](const json& e, const std::string& at) {
+            c.bodies.push_back(readInt32(e, at));
+        });
+    }
+    if (v.contains("correspondences")) {
+        readArray(v["correspondences"], member(where, "correspondences"),
+                  [&](const json& e, const std::string& at) {
+                      c.correspondences.push_back(readCorrespondence(e, at));
+                  });
+    }
+    return c;
+}
+
+FaceItemDesc readFaceItem(const json& v, const std::string& where) {
+    onlyMembers(v, {"id", "attributes", "comment"}, where);
+    FaceItemDesc f;
+    if (!v.contains("id")) {
+        refuse(where, "\"id\" is missing");
+    }
+    f.id = readInt32(v["id"], member(where, "id"));
+    if (v.contains("attributes")) {
+        f.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    return f;
+}
+
 BodyDesc readBodyDesc(const json& v, const std::string& where) {
-    onlyMembers(v, {"id", "box", "attributes", "comment"}, where);
+    onlyMembers(v, {"id", "box", "attributes", "flag", "conversion", "comment"}, where);
     BodyDesc b;
     if (!v.contains("id")) {
         refuse(where, "\"id\" is missing");
@@ -345,6 +418,12 @@ BodyDesc readBodyDesc(const json& v, const std::string& where) {
     }
     if (v.contains("attributes")) {
         b.attributes = readAttributes(v["attributes"], member(where, "attributes"));
+    }
+    if (v.contains("flag")) {
+        b.flag = readBool(v["flag"], member(where, "flag"));
+    }
+    if (v.contains("conversion")) {
+        b.conversion = readConversion(v["conversion"], member(where, "conversion"));
     }
     return b;
 }
@@ -686,6 +765,30 @@ void checkItemReferences(const ModelDesc& d) {
             refuse(element("bodyItems", i) + ".body", "no body has this id");
         }
     }
+    if (d.hasSolidBody && bodies.count(d.solidBody) == 0) {
+        refuse("solidBody", "no body has this id");
+    }
+    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
+        const std::vector<std::int32_t>& results = d.bodies[i].conversion.bodies;
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            if (bodies.count(results[k]) == 0) {
+                refuse(element(element("bodies", i) + ".conversion.bodies", k),
+                       "no body has this id");
+            }
+        }
+    }
+    std::map<std::int32_t, std::size_t> faces;
+    for (std::size_t i = 0; i < d.faceItems.size(); ++i) {
+        if (!faces.emplace(d.faceItems[i].id, i).second) {
+            refuse(element("faceItems", i) + ".id", "the face item id is used twice");
+        }
+    }
+    std::map<std::int32_t, std::size_t> edges;
+    for (std::size_t i = 0; i < d.edgeItems.size(); ++i) {
+        if (!edges.emplace(d.edgeItems[i].id, i).second) {
+            refuse(element("edgeItems", i) + ".id", "the edge item id is used twice");
+        }
+    }
     for (std::size_t i = 0; i < d.layers.size(); ++i) {
         const LayerDesc& l = d.layers[i];
         const std::string at = element("layers", i);
@@ -832,15 +935,6 @@ gstub::Fault readFault(const json& v, const std::string& where) {
     return f;
 }
 
-template <class F> void readArray(const json& v, const std::string& where, F&& each) {
-    if (!v.is_array()) {
-        refuse(where, "a list is expected");
-    }
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        each(v[i], element(where, i));
-    }
-}
-
 bool headerKindOf(const std::string& line, HeaderKind& kind) {
     static const std::string prefix = "#UGC:2 ";
     if (line.compare(0, prefix.size(), prefix) != 0) {
@@ -898,7 +992,8 @@ void readBody(const json& j, ModelDesc& d) {
                  "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
                  "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
                  "component", "faults",     "none",       "datums",
-                 "material",   "facetSets", "listedComponents", "versionText"},
+                 "material",   "facetSets", "listedComponents", "versionText",
+                 "solidBody",  "tolerances", "faceItems", "edgeItems"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");
@@ -956,6 +1051,30 @@ void readBody(const json& j, ModelDesc& d) {
     if (j.contains("bodies")) {
         readArray(j["bodies"], "bodies", [&](const json& v, const std::string& at) {
             d.bodies.push_back(readBodyDesc(v, at));
+        });
+    }
+    if (j.contains("solidBody") && !j["solidBody"].is_null()) {
+        d.hasSolidBody = true;
+        d.solidBody = readInt32(j["solidBody"], "solidBody");
+    }
+    if (j.contains("tolerances")) {
+        const json& t = j["tolerances"];
+        onlyMembers(t, {"angular", "linear", "comment"}, "tolerances");
+        if (t.contains("angular")) {
+            d.angularTolerance = readNumber(t["angular"], "tolerances.angular");
+        }
+        if (t.contains("linear")) {
+            d.linearTolerance = readNumber(t["linear"], "tolerances.linear");
+        }
+    }
+    if (j.contains("faceItems")) {
+        readArray(j["faceItems"], "faceItems", [&](const json& v, const std::string& at) {
+            d.faceItems.push_back(readFaceItem(v, at));
+        });
+    }
+    if (j.contains("edgeItems")) {
+        readArray(j["edgeItems"], "edgeItems", [&](const json& v, const std::string& at) {
+            d.edgeItems.push_back(readFaceItem(v, at));
         });
     }
     if (j.contains("bodyItems")) {

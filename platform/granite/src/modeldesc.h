@@ -55,9 +55,34 @@ struct BoxDesc {
     double max[3] = {0.0, 0.0, 0.0};
 };
 
+// One correspondence of a conversion: its result item (none, a face of that
+// number, or a plain item of that number) and its source ids.
+struct CorrespondenceDesc {
+    bool null = false;
+    enum class Result { None, Face, Item } result = Result::None;
+    std::int32_t id = 0;
+    std::vector<std::int32_t> sourceIds;
+};
+
+// What converting a body yields.
+struct ConversionDesc {
+    bool hasResult = true;
+    bool succeeded = true;
+    bool hasBodies = false; // false: the body itself
+    std::vector<std::int32_t> bodies;
+    std::vector<CorrespondenceDesc> correspondences;
+};
+
 struct BodyDesc {
     std::int32_t id = 0;
     BoxDesc box;
+    AttributeLists attributes;
+    bool flag = false;
+    ConversionDesc conversion;
+};
+
+struct FaceItemDesc {
+    std::int32_t id = 0;
     AttributeLists attributes;
 };
 
@@ -199,6 +224,12 @@ struct ModelDesc {
     AttributeLists attributes;
     BoxDesc box;
     std::vector<BodyDesc> bodies;
+    bool hasSolidBody = false;
+    std::int32_t solidBody = 0; // id in bodies
+    double angularTolerance = 0.0;
+    double linearTolerance = 0.0;
+    std::vector<FaceItemDesc> faceItems;
+    std::vector<FaceItemDesc> edgeItems; // the same shape as face items
     bool hasBodyItems = false;
     std::vector<BodyItemDesc> bodyItems;
     bool hasCurveItems = false;

@@ -41,7 +41,7 @@ struct FaultState {
     std::int32_t seen = 0; // matching calls since the fault was added
 };
 
-constexpr int kNoneCount = 10;
+constexpr int kNoneCount = 12;
 
 struct State {
     // Controls.

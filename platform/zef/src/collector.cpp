@@ -2,7 +2,17 @@
 
 #include "zef/util.h"
 
+#include <atomic>
+
 namespace ZEF {
+
+namespace {
+std::atomic<std::uint64_t> g_repeatedIds{0};
+} // namespace
+
+std::uint64_t ObjectCollector::RepeatedIds() {
+    return g_repeatedIds.load();
+}
 
 ObjectCollector::~ObjectCollector() {
     Destroy();
@@ -14,8 +24,10 @@ void ObjectCollector::AddObject(IObject* object) {
     slotOf_.emplace(object, owned_.size());
     owned_.emplace_back(object);
     const UTF8String id = object->Id();
-    if (!byId_.emplace(id, object).second)
+    if (!byId_.emplace(id, object).second) {
+        ++g_repeatedIds;
         AssertOption::IsAssertEnabled();
+    }
 }
 
 bool ObjectCollector::HasObject(const UTF8String& id) const {

@@ -1,4 +1,5 @@
 #include "zef/util.h"
+#include <cmath>
 
 #include <dirent.h>
 #include <locale.h>

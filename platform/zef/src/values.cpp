@@ -73,3 +73,19 @@ bool Matrix3d::IsIdentity() const {
 }
 
 } // namespace ZEF
+
+#include "zef/namevalue.h"
+
+namespace ZEF {
+
+void NameValuePairSet::Add(const UTF8String& name, const UTF8String& value) {
+    pairs_.emplace_back(name, value);
+}
+UTF8String NameValuePairSet::Name(std::size_t index) const {
+    return index < pairs_.size() ? pairs_[index].first : UTF8String();
+}
+UTF8String NameValuePairSet::Value(std::size_t index) const {
+    return index < pairs_.size() ? pairs_[index].second : UTF8String();
+}
+
+} // namespace ZEF

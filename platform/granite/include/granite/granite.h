@@ -3,6 +3,7 @@
 
 #include "granite/attributes.h"
 #include "granite/datums.h"
+#include "granite/conversion.h"
 #include "granite/errors.h"
 #include "granite/items.h"
 #include "granite/lists.h"

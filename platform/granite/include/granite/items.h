@@ -72,10 +72,27 @@ protected:
     KItem() = default;
 
 private:
+    friend class KConverter;
+    friend class KCurve;
     std::int32_t m_id = 0;
     std::int32_t m_kind = 0;
     std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
     granite::detail::iref<KBox3D> m_box;
+};
+
+// A face: a face item of the model (item kind 1), or a face of a body that
+// a conversion made.
+class GRANITE_API KFace : public KItem {
+    GRANITE_CLASS(KFace)
+private:
+    KFace() = default;
+};
+
+// An edge: an edge item of the model (item kind 2).
+class GRANITE_API KEdge : public KItem {
+    GRANITE_CLASS(KEdge)
+private:
+    KEdge() = default;
 };
 
 class GRANITE_API KBody : public KItem {
@@ -83,9 +100,18 @@ class GRANITE_API KBody : public KItem {
 public:
     // True when both denote the same body.
     bool BodySameAs(const KBody* other) const;
+    // True when the body must be read as it is, without conversion.
+    bool BodyFlagQuery() const;
+    // The list of the body's faces (KFace items, none until bodies carry
+    // topology); empty when the "faceContainer" none switch is on.
+    xrchandle<KList> GetFaceContainer() const;
 
 private:
+    friend class KConverter;
     KBody() = default;
+    bool m_flag = false;
+    std::int32_t m_descIndex = -1; // the body's place in the model's description
+    granite::detail::iref<KList> m_faces;
 };
 
 // A body of the model's body-item list.
@@ -124,6 +150,8 @@ public:
     xrchandle<KCurve> GetOwnerEntity() const;
     // True when both denote the same curve entity.
     bool CurveKeySameAs(const KCurve* other) const;
+    // The number of the entity (of an entity: its own id).
+    std::int32_t GetEntityNumber() const;
 
 private:
     KCurve() = default;

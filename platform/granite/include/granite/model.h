@@ -25,6 +25,7 @@ struct ModelItems;
 
 class KWModel;
 class KMaterial;
+class KConversionSettings;
 
 // A placement: a 4 by 4 matrix in the toolkit's layout, the rotation in the
 // upper-left block and the translation in the fourth row.
@@ -144,12 +145,26 @@ public:
     xrchandle<KMaterial> ModelMaterial() const;
     // KFacetSet items.
     xrchandle<KList> ModelFacetList() const;
+    // The model's own solid body; empty when it has none.
+    xrchandle<KBody> ModelSolidBody() const;
+    // The model's face item of that number; empty when it has none.
+    xrchandle<KFace> GetFaceItemById(std::int32_t id) const;
+    // The model's edge item of that number; empty when it has none.
+    xrchandle<KEdge> GetEdgeItemById(std::int32_t id) const;
+    double GetAngularTolerance() const;
+    double GetLinearTolerance() const;
+    // Settings of a conversion of this model's bodies (kind 0 is the only
+    // kind; the template may be empty).
+    xrchandle<KConversionSettings>
+    CreateConversionSettings(std::int32_t kind, const xrchandle<KConversionSettings>& from);
 
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);
     ~KWModel() override;
 
 private:
+    friend class KConverter;
+    friend class KConversionSettings;
     const granite::detail::ModelItems& items() const;
 
     std::shared_ptr<const granite::detail::ModelDesc> m_desc;

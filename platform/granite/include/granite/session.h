@@ -13,6 +13,7 @@
 // compared without regard to case.
 #pragma once
 
+#include "granite/conversion.h"
 #include "granite/detail/iref.h"
 #include "granite/lists.h"
 #include "granite/model.h"
@@ -90,6 +91,8 @@ public:
         return KWSession::cast(static_cast<xobject*>(handle.get()));
     }
 
+    // A converter of bodies under the settings; empty for empty settings.
+    xrchandle<KConverter> CreateConverter(const xrchandle<KConversionSettings>& settings);
     // `self` is this session's own handle; the two numbers are reserved (0).
     xrchandle<KRetrieveOptions> CreateRetrieveOptions(const xrchandle<KWSession>& self,
                                                       std::int32_t a, std::int32_t b);

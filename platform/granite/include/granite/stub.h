@@ -27,17 +27,19 @@ GRANITE_API void Reset();
 // ---- "None" answers -----------------------------------------------------
 
 enum class None {
-    Session,         // KGetSession answers empty
-    WorkSession,     // KWSession::cast answers null
-    Tracker,         // CreateDependencyTracker answers empty
-    RetrieveOptions, // CreateRetrieveOptions answers empty
-    ModelFile,       // OpenModelFile answers empty
-    Retrieval,       // RetrievePart, RetrieveGAssembly, RetrieveInstance, RetrieveModel,
-                     // ImportModel answer empty
-    BaseSession,     // KGetBaseSession answers empty
-    ImportSettings,  // NeutralImportSettings answers empty
-    Translator,      // KGetTranslator answers empty
-    Component,       // RetrieveInstance and FindComponent answer empty
+    Session,             // KGetSession answers empty
+    WorkSession,         // KWSession::cast answers null
+    Tracker,             // CreateDependencyTracker answers empty
+    RetrieveOptions,     // CreateRetrieveOptions answers empty
+    ModelFile,           // OpenModelFile answers empty
+    Retrieval,           // RetrievePart, RetrieveGAssembly, RetrieveInstance, RetrieveModel,
+                         // ImportModel answer empty
+    BaseSession,         // KGetBaseSession answers empty
+    ImportSettings,      // NeutralImportSettings answers empty
+    Translator,          // KGetTranslator answers empty
+    Component,           // RetrieveInstance and FindComponent answer empty
+    FaceContainer,       // KBody::GetFaceContainer answers empty
+    CorrespondenceQuery, // KConversionSettings::CreateCorrespondenceQuery answers empty
 };
 GRANITE_API void SetNone(None what, bool on = true);
 GRANITE_API bool IsNone(None what);

@@ -29,6 +29,9 @@ public:
     void Destroy();
 
     std::size_t Count() const { return byId_.size(); }
+    // Objects added under an id already held, by every collector of the
+    // process so far (for tests).
+    static std::uint64_t RepeatedIds();
     // Ids in order of addition (duplicates left out).
     std::vector<UTF8String> Ids() const;
 

@@ -1,6 +1,7 @@
 // Everything of the host's API library.
 #pragma once
 
+#include "zef/brep.h"
 #include "zef/changekey.h"
 #include "zef/collector.h"
 #include "zef/component.h"
@@ -12,6 +13,7 @@
 #include "zef/idset.h"
 #include "zef/layer.h"
 #include "zef/mesh.h"
+#include "zef/namevalue.h"
 #include "zef/object.h"
 #include "zef/options.h"
 #include "zef/producer.h"

@@ -1,0 +1,319 @@
+#include "document/part.h"
+#include "brep/body_data.h"
+#include "document/part_builders.h"
+#include "document/style.h"
+#include "pmi/part_scope_data.h"
+#include "producer/change_key.h"
+#include "producer/model_items.h"
+#include "producer/producer_impl.h"
+#include "zef/changekey.h"
+#include "zef/util.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace ZEF {
+
+namespace {
+
+const UTF8String kMaterialTypeId = "66A95D96-E267-4B3C-940D-EFC0B536759F";
+const char* const kPartSegment = "Part";
+const char* const kSolidSegment = "Solid";
+// The toolkit's length unit code of models in units it does not name.
+constexpr std::uint32_t kOtherLengthUnitCode = 7;
+
+// "Unless the filter says no": without a filter every step runs.
+bool Wanted(const FilterOptions* filter, bool (FilterOptions::*query)() const) {
+    return !filter || (filter->*query)();
+}
+
+} // namespace
+
+PROEPart::PROEPart(xrchandle<KWModel>& model, const UTF16String& path,
+                   const UTF8String& versionText)
+    : name_(StringUtil::ExtractFileNameNoExtension(path)), versionText_(versionText),
+      id_(ObjectIdUtil::ComposeDualSegmentId(path, kPartSegment)), model_(std::move(model)) {
+    xrchandle<KWModel> counted = model_;
+    componentRecord_ =
+        std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(counted));
+    layerIds_ = std::make_unique<IdSet>();
+    bodyList_ = KBodyList::create();
+    scopeData_ = new PROEPartScopeData(this);
+}
+
+PROEPart::~PROEPart() {
+    children_.clear();
+    fileProperties_.reset();
+    if (componentRecord_)
+        PROEUtil::DestroyComponentModelRecord(*componentRecord_);
+    componentRecord_.reset();
+    layerIds_.reset();
+    PROEPartScopeData::DropReference(scopeData_);
+    boundingBox_.release();
+    bodyList_.release();
+    model_.release();
+}
+
+bool PROEPart::Populate() {
+    if (!model_)
+        return false;
+    const PROEProducerImpl* impl = PROEProducerImpl::Current();
+    // The material is not even read unless the host asked for it.
+    if (impl && impl->WantPhysicalMaterial())
+        ReadMaterial();
+    ReadUnitsAndStyle();
+    CreateFileProperties();
+    BuildChildren();
+    if (children_.empty()) {
+        Util::AddFileException(impl ? impl->Events() : nullptr, kRoleProducer, name_,
+                               FileException::kNothingProduced);
+    }
+    return true;
+}
+
+bool PROEPart::ReadMaterial() {
+    ExtensionDataContent content;
+    if (!PROEUtil::ReadPartMaterial(model_, content))
+        return false;
+    materialContent_ = content;
+    return true;
+}
+
+void PROEPart::ReadUnitsAndStyle() {
+    xrchandle<KWModel> counted = model_;
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    if (unit != kUnitUnknown)
+        lengthUnit_ = unit;
+    if (!styles_.IsEmpty())
+        return;
+    xrchandle<KWModel> forColour = model_;
+    xrchandle<KColorAttribute> colour = PROEUtil::FindColorAttributeOfModel(forColour);
+    if (colour)
+        PROEUtil::RegisterStyle(colour, &styles_);
+}
+
+void PROEPart::CreateFileProperties() {
+    if (!fileProperties_)
+        fileProperties_ = std::make_unique<PROEFileProperties>(versionText_);
+    fileProperties_->Initialize(model_);
+}
+
+void PROEPart::BuildChildren() {
+    if (!model_)
+        return;
+    const PROEProducerImpl* impl = PROEProducerImpl::Current();
+    const FilterOptions* filter = impl ? impl->Filter() : nullptr;
+
+    PROEUtil::CollectModelItems(*componentRecord_);
+    if (Wanted(filter, &FilterOptions::WantSolidBodies))
+        BuildBodies(filter);
+
+    std::vector<UTF8String> collected;
+    if (Wanted(filter, &FilterOptions::WantItemBodies)) {
+        PROEUtil::BodyInputRecord record = PROEUtil::MakeHandleIdNameRecord(
+            model_, componentRecord_.get(), id_, name_, displayAngleUnit_, lengthUnit_);
+        PROEUtil::BuildBodies(record, collected, xrchandle<KAssembly>());
+    }
+    if (Wanted(filter, &FilterOptions::WantWireBodies)) {
+        PROEUtil::WireBodyInputRecord record = PROEUtil::MakeHandleIdRecord(
+            model_, componentRecord_.get(), id_, displayAngleUnit_, lengthUnit_);
+        PROEUtil::BuildWireBodies(record, collected);
+    }
+    if (Wanted(filter, &FilterOptions::WantPolygonMeshes))
+        BuildMeshes();
+    AddCollectedChildren(collected);
+    BuildWorkFeatures();
+    if (Wanted(filter, &FilterOptions::WantPMI))
+        BuildAnnotations();
+    BuildLayers();
+}
+
+void PROEPart::BuildBodies(const FilterOptions* filter) {
+    xrchandle<KBody> body = model_->ModelSolidBody();
+    if (!body)
+        return;
+    const bool hidden = PROEUtil::ContainsHandle(*componentRecord_, body);
+    if (filter && !filter->WantHiddenSolidBodies() && hidden)
+        return;
+    GrBodyData* made = CreateBody(body, !body->BodyFlagQuery(), !hidden);
+    if (!made)
+        return;
+    xrchandle<KBodyList> own = made->BodyList();
+    const std::int32_t count = own ? own->GetCount() : 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        bodyList_->AppendBody(own->GetItem(i));
+}
+
+GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, bool visible) {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!impl) {
+        AssertOption::IsAssertEnabled();
+        return nullptr;
+    }
+    const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(id_, kSolidSegment, UTF8String());
+    auto made = std::make_unique<GrBodyData>(id, kSolidSegment, name_, body, model_, convert);
+    made->SetVisible(visible);
+    made->SetLengthUnit(lengthUnit_);
+    made->SetDisplayLengthUnit(lengthUnit_);
+    made->SetDisplayAngleUnit(displayAngleUnit_);
+    if (model_->LengthUnitCode() == kOtherLengthUnitCode)
+        made->ApplyScale(PROEUtil::ModelScaleFactor(model_));
+    GrBodyData* body_ = made.get();
+    impl->Collector()->AddObject(made.release());
+    children_.push_back(PartChildId::Create(body_));
+    PROEUtil::BuildSubEntityStyles(body_);
+    // Sub-entity registration for semantic PMI comes with the persistent ids.
+    return body_;
+}
+
+void PROEPart::BuildMeshes() {
+    PROEUtil::BuildMeshes(model_, id_, *componentRecord_, lengthUnit_, displayAngleUnit_,
+                          children_);
+}
+
+void PROEPart::AddCollectedChildren(std::vector<UTF8String>& ids) {
+    const PROEProducerImpl* impl = PROEProducerImpl::Current();
+    for (const UTF8String& id : ids) {
+        if (IObject* object = impl ? impl->Load(id) : nullptr)
+            children_.push_back(PartChildId::Create(object));
+    }
+    ids.clear();
+}
+
+void PROEPart::BuildWorkFeatures() {
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    // The planes take their extents from the box; the other features need none.
+    xrchandle<KBox3D> box;
+    if (PROEUtil::ModelHasDatumPlanes(model_))
+        box = ModelBoundingBox();
+    xrchandle<KWModel> counted = model_;
+    PROEUtil::WorkFeatureInputRecord record =
+        PROEUtil::MakeWorkFeatureRecord(counted, lengthUnit_, componentRecord_.get(), id_);
+    std::vector<IObject*> features;
+    if (!PROEUtil::BuildWorkFeatures(record, box, features))
+        return;
+    for (IObject* feature : features) {
+        std::unique_ptr<IObject> owned(feature);
+        if (!impl)
+            continue;
+        children_.push_back(PartChildId::Create(feature));
+        impl->Collector()->AddObject(owned.release());
+    }
+}
+
+void PROEPart::BuildAnnotations() {
+    PROEUtil::BuildAnnotations(model_, *this);
+}
+
+void PROEPart::BuildLayers() {
+    std::set<UTF8String> ids;
+    for (const PartChildId& child : children_)
+        ids.insert(child.Id());
+    PROEUtil::BuildLayers(ids, layerIds_.get(), model_, id_);
+}
+
+void PROEPart::AddChild(IObject* object) {
+    std::unique_ptr<IObject> owned(object);
+    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    if (!impl || !object) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    children_.push_back(PartChildId::Create(object));
+    impl->Collector()->AddObject(owned.release());
+}
+
+xrchandle<KBox3D> PROEPart::ModelBoundingBox() {
+    if (!boundingBox_) {
+        xrchandle<KWModel> model = model_;
+        xrchandle<KBodyList> bodies = bodyList_;
+        PROEUtil::ComputeBoundingBox(model, bodies, boundingBox_);
+    }
+    return boundingBox_;
+}
+
+UTF8String PROEPart::Id() const {
+    return id_;
+}
+
+UTF16String PROEPart::Name() const {
+    return name_;
+}
+
+IsValueSpecifiedEnum PROEPart::ExtensionDataByTypeId(const UTF8String& typeId,
+                                                     ExtensionDataContent& content) const {
+    if (typeId != kMaterialTypeId || !model_ || materialContent_.IsEmpty())
+        return kNotSpecified;
+    content = materialContent_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEPart::ExtensionDataChangeKeyByTypeId(const UTF8String& typeId,
+                                                              SnapshotVersionEnum version,
+                                                              UTF8String& key) const {
+    if (typeId != kMaterialTypeId || !model_ || materialContent_.IsEmpty())
+        return kNotSpecified;
+    PROEUtil::PartMaterialChangeKey(materialContent_, version, key);
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEPart::ChangeKey(SnapshotVersionEnum version, UTF8String& key) const {
+    PROEChangeKey::AppendComponent(this, key, version);
+    ChangeKeyUtil::dump_description(key, "ChildCount");
+    ChangeKeyUtil::Append(key, static_cast<unsigned long long>(ChildCount()));
+    ChangeKeyUtil::dump_description(key, "ChildIds");
+    std::set<UTF8String> ids;
+    for (std::uint64_t i = 0; i < ChildCount(); ++i)
+        ids.insert(ChildId(i).Id());
+    PROEChangeKey::ConcatenateIds(key, ids);
+    PROEChangeKey::AppendExtensionData(this, key, version);
+    ChangeKeyUtil::ToSHA1(key);
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEPart::VersionPersistentId(UTF8String& id) const {
+    if (!model_)
+        return kNotSpecified;
+    const UTF8String text(PROEUtil::XStringToUTF16(model_->ModelVersionText()));
+    if (text.empty())
+        return kNotSpecified;
+    id = text;
+    return kSpecified;
+}
+
+const ZEF::FileProperties* PROEPart::FileProperties() const {
+    return fileProperties_.get();
+}
+
+IdSet PROEPart::ComponentStyles() const {
+    return styles_;
+}
+
+std::uint64_t PROEPart::ChildCount() const {
+    return children_.size();
+}
+
+PartChildId PROEPart::ChildId(std::uint64_t index) const {
+    return children_.at(index);
+}
+
+IdSet PROEPart::LayerSet() const {
+    return *layerIds_;
+}
+
+IsValueSpecifiedEnum PROEPart::LengthUnit(UnitTypeEnum& unit) const {
+    unit = lengthUnit_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEPart::DisplayAngleUnit(UnitTypeEnum& unit) const {
+    unit = displayAngleUnit_;
+    return kSpecified;
+}
+
+IsValueSpecifiedEnum PROEPart::DisplayLengthUnit(UnitTypeEnum& unit) const {
+    unit = lengthUnit_;
+    return kSpecified;
+}
+
+} // namespace ZEF
