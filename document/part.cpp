@@ -1,7 +1,9 @@
 #include "document/part.h"
+
 #include "brep/body_data.h"
 #include "document/part_builders.h"
 #include "document/style.h"
+#include "document/work_features.h"
 #include "pmi/part_scope_data.h"
 #include "producer/change_key.h"
 #include "producer/model_items.h"
@@ -198,6 +200,18 @@ void PROEPart::BuildWorkFeatures() {
             continue;
         children_.push_back(PartChildId::Create(feature));
         impl->Collector()->AddObject(owned.release());
+        // Annotations find the datums again through the scope data.
+        xrchandle<KDatum> datum;
+        if (const auto* plane = dynamic_cast<const PROEWorkPlane*>(feature)) {
+            scopeData_->RegisterWorkPlane(*plane, xrchandle<KList>());
+            datum = plane->DatumHandle();
+        } else if (const auto* axis = dynamic_cast<const PROEWorkAxis*>(feature)) {
+            datum = axis->DatumHandle();
+        } else if (const auto* point = dynamic_cast<const PROEWorkPoint*>(feature)) {
+            datum = point->DatumHandle();
+        }
+        if (datum)
+            scopeData_->RegisterEntity(datum->GetId(), feature->Id(), UTF8String());
     }
 }
 

@@ -4,11 +4,17 @@
 // construction and each callout one more; the last holder destroys it.
 #pragma once
 
+#include "granite/granite.h"
+#include "zef/strings.h"
+
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace ZEF {
 
 class PROEPart;
+class PROEWorkPlane;
 
 class PROEPartScopeData {
 public:
@@ -24,11 +30,30 @@ public:
     std::int32_t ReferenceCount() const { return count_; }
     PROEPart* Owner() const { return owner_; }
 
+    // Records the object id (and sub-entity id) under which the annotations
+    // find the toolkit entity of that key; a key recorded earlier keeps its
+    // first entry.
+    void RegisterEntity(std::int32_t entityKey, const UTF8String& pathId,
+                        const UTF8String& subEntityId);
+    // Records a datum plane, so that an annotation on it finds the plane
+    // object again; `path` is the component path (empty for the part's own).
+    // A plane without a datum records nothing.
+    void RegisterWorkPlane(const PROEWorkPlane& plane, const xrchandle<KList>& path);
+
+    // What was recorded; the annotation converter reads it.
+    const std::map<std::int32_t, std::pair<UTF8String, UTF8String>>& Entities() const {
+        return entities_;
+    }
+    const std::map<std::int32_t, UTF8String>& DatumPlanes() const { return datumPlanes_; }
+
 private:
     ~PROEPartScopeData() = default;
 
     PROEPart* owner_;
     std::int32_t count_ = 1;
+    std::map<std::int32_t, std::pair<UTF8String, UTF8String>> entities_;
+    // Datum planes of the part's own model by their entity id.
+    std::map<std::int32_t, UTF8String> datumPlanes_;
 };
 
 } // namespace ZEF

@@ -126,6 +126,7 @@ TEST(Document, AssemblySharesOnePartBetweenItsComponents) {
 struct FaultCase {
     const char* what;
     const char* members; // of a part model, with a fault
+    const char* flags = "";
 };
 
 TEST(Document, ToolkitErrorsWhileThePartIsBuiltEndTheProcessWithCode10) {
@@ -139,13 +140,17 @@ TEST(Document, ToolkitErrorsWhileThePartIsBuiltEndTheProcessWithCode10) {
         {"layer builder",
          R"("layers": [{"id": 5, "name": "L", "state": 0}],
             "faults": [{"op": "ModelLayerList", "kernel": 10059}])"},
+        {"material",
+         R"("material": {"name": "STEEL", "properties": {"3": 7.85e-6}},
+            "faults": [{"op": "ModelMaterial", "kernel": 10059}])",
+         "--want material "},
     };
     const zeftest::ModelDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path =
             dir.WriteModel("faulty.prt", "#UGC:2 PART", std::string("{") + c.members + "}");
-        const Outcome o = InspectJson(path);
+        const Outcome o = InspectJson(c.flags + path);
         EXPECT_EQ(o.status, 3);
         ASSERT_TRUE(o.json.is_object());
         EXPECT_EQ(o.json.at("error").at("exception"), "FileException");
