@@ -102,6 +102,9 @@ TEST(Document, PartOffersItsMeshLayerAndMaterial) {
     EXPECT_FALSE(OfKind(o.json, "Part")[0].at("facts").contains("material"));
     EXPECT_TRUE(OfKind(o.json, "Layer").empty());
     EXPECT_EQ(OfKind(o.json, "PolygonMesh").size(), 1u);
+    o = InspectJson("--filter WantPolygonMeshes=no " + Sample("skin.prt"));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(OfKind(o.json, "PolygonMesh").empty());
 }
 
 TEST(Document, AssemblySharesOnePartBetweenItsComponents) {
