@@ -204,7 +204,8 @@ TEST(ProeInspect, EverySampleOpens) {
     const SampleCase cases[] = {
         {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
         {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
-        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false}, {"rig.asm", true}, {"arm.asm", true},
+        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
+        {"rig.asm", true},       {"arm.asm", true},
     };
     // broken.prt ends in code 4; gappy.asm reports its missing washer.
     std::set<std::string> covered = {"broken.prt", "gappy.asm"};

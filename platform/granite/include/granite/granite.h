@@ -2,8 +2,8 @@
 #pragma once
 
 #include "granite/attributes.h"
-#include "granite/datums.h"
 #include "granite/conversion.h"
+#include "granite/datums.h"
 #include "granite/errors.h"
 #include "granite/items.h"
 #include "granite/lists.h"
