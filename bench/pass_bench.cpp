@@ -290,6 +290,7 @@ void BM_Baseline(benchmark::State& state, const std::string& size) {
 // Collects each run's time per iteration, for the table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    TableReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)

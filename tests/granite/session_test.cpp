@@ -97,7 +97,8 @@ TEST_F(SessionTest, NamesResolveWithoutRegardToCaseAndToTheNewestVersion) {
         {"models/sub/nut.prt", nullptr},
         {"models/other/bracket.prt", nullptr},
         {"models/sub/bracket.prt/x", nullptr},
-        {"Models/Other/../Sub/bracket.prt", "BRACKET"},
+        {"Models/Sub/../SUB/bracket.prt", "BRACKET"},
+        {"Models/Other/../Sub/bracket.prt", nullptr},
         {"models/sub/../../Models/sub/bolt.prt", "BOLT10"},
         {"models/sub/bracket.prt/..", nullptr},
     };

@@ -420,7 +420,7 @@ iref<KWModel> Builder::loadModel(const std::string& path, bool asComponent) {
         c->m_model = model;
         entry.instanceComponent = iref<KProEComponent>(KProEComponent::cast(c.get()));
     }
-    s.models.push_back(std::move(entry));
+    s.addModel(std::move(entry));
     return model;
 }
 
@@ -476,6 +476,7 @@ void Builder::eraseUnusedComponentModels() {
         (erase[i] ? gone : kept).push_back(std::move(models[i]));
     }
     models = std::move(kept);
+    state().reindexModels();
     // The erased models are released once the session list is whole again.
     gone.clear();
 }
