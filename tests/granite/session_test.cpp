@@ -89,10 +89,18 @@ TEST_F(SessionTest, NamesResolveWithoutRegardToCaseAndToTheNewestVersion) {
         const char* model; // nullptr: nothing found
     };
     const Case cases[] = {
-        {"models/sub/bracket.prt", "BRACKET"},    {"MODELS\\SUB\\BRACKET.PRT", "BRACKET"},
-        {"Models/./Sub//bracket.prt", "BRACKET"}, {"models/sub/bolt.prt", "BOLT10"},
-        {"models/sub/bolt.prt.2", "BOLT2"},       {"models/sub/nut.prt", nullptr},
-        {"models/other/bracket.prt", nullptr},    {"models/sub/bracket.prt/x", nullptr},
+        {"models/sub/bracket.prt", "BRACKET"},
+        {"MODELS\\SUB\\BRACKET.PRT", "BRACKET"},
+        {"Models/./Sub//bracket.prt", "BRACKET"},
+        {"models/sub/bolt.prt", "BOLT10"},
+        {"models/sub/bolt.prt.2", "BOLT2"},
+        {"models/sub/nut.prt", nullptr},
+        {"models/other/bracket.prt", nullptr},
+        {"models/sub/bracket.prt/x", nullptr},
+        {"Models/Sub/../SUB/bracket.prt", "BRACKET"},
+        {"Models/Other/../Sub/bracket.prt", nullptr},
+        {"models/sub/../../Models/sub/bolt.prt", "BOLT10"},
+        {"models/sub/bracket.prt/..", nullptr},
     };
     xrchandle<KSession> session = KGetSession();
     for (const Case& c : cases) {
@@ -208,6 +216,28 @@ TEST_F(SessionTest, AssemblyLoadsComponentsOnceAndTracksWhatIsMissing) {
     EXPECT_EQ(again, model);
     EXPECT_EQ(tracker->Entries()->GetCount(), static_cast<std::int32_t>(expected.size()));
     EXPECT_EQ(gstub::GetCounters().modelsLoaded, 4);
+}
+
+TEST_F(SessionTest, AFileNamedThroughDifferentFoldersLoadsOnce) {
+    write("top/top.asm", "#UGC:2 ASSEMBLY", R"({"components": [
+        {"fileName": "../asm/sub.asm"}, {"fileName": "../prt/bolt.prt"}]})");
+    write("asm/sub.asm", "#UGC:2 ASSEMBLY", R"({"components": [
+        {"fileName": "../prt/bolt.prt"}, {"fileName": "./../prt/./bolt.prt"}]})");
+    write("prt/bolt.prt", "#UGC:2 PART");
+
+    xrchandle<KWSession> ws = work();
+    xrchandle<KWModel> model = ws->RetrieveModel(path("top/top.asm"), false, {}, {}, {});
+    ASSERT_TRUE(model);
+    EXPECT_EQ(gstub::GetCounters().modelFilesRead, 3);
+    EXPECT_EQ(gstub::SessionModels(), (std::vector<std::string>{"bolt", "sub", "top"}));
+    xrchandle<KList> top = KAssembly::cast(model)->GetComponents();
+    xrchandle<KWModel> sub = KComponent::cast(top->GetItem(0))->Model();
+    ASSERT_TRUE(sub);
+    xrchandle<KList> below = KAssembly::cast(sub)->GetComponents();
+    xrchandle<KWModel> bolt = KComponent::cast(top->GetItem(1))->Model();
+    ASSERT_TRUE(bolt);
+    for (std::int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(KComponent::cast(below->GetItem(i))->Model(), bolt) << i;
 }
 
 TEST_F(SessionTest, InstanceAndNeutralRoutes) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace zefhost {
 
@@ -460,6 +461,88 @@ RunResult Run(const std::string& path, const DriverOptions& options) {
         r.reporter = e.Exception().Reporter();
         r.file = U8(e.Exception().FileName());
         result.events.push_back(r);
+    }
+    return result;
+}
+
+namespace {
+
+// The ids an object names, as the host follows them: its children, the
+// styles and layers its sets name, what an instance places.
+void NamedIds(const ZEF::IObject& object, std::vector<ZEF::UTF8String>& out) {
+    const auto add = [&out](const ZEF::IdSet& ids) {
+        for (const auto& id : ids)
+            out.push_back(id);
+    };
+    if (const auto* file = dynamic_cast<const ZEF::IFile*>(&object)) {
+        for (std::uint64_t i = 0; i < file->ChildCount(); ++i)
+            out.push_back(file->ChildId(i).Id());
+        add(file->StyleSet());
+        add(file->LayerSet());
+    } else if (const auto* assembly = dynamic_cast<const ZEF::IAssembly*>(&object)) {
+        for (std::uint64_t i = 0; i < assembly->ChildCount(); ++i)
+            out.push_back(assembly->ChildId(i).Id());
+        add(assembly->ComponentStyles());
+        add(assembly->LayerSet());
+    } else if (const auto* instance = dynamic_cast<const ZEF::IInstance*>(&object)) {
+        out.push_back(instance->ChildId().Id());
+        add(instance->Styles());
+    } else if (const auto* part = dynamic_cast<const ZEF::IPart*>(&object)) {
+        for (std::uint64_t i = 0; i < part->ChildCount(); ++i)
+            out.push_back(part->ChildId(i).Id());
+        add(part->ComponentStyles());
+        add(part->LayerSet());
+    } else if (const auto* brep = dynamic_cast<const ZEF::IBrep*>(&object)) {
+        add(brep->Styles());
+    } else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object)) {
+        add(mesh->Styles());
+    }
+}
+
+} // namespace
+
+PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyLengths) {
+    PassRecord result;
+    const ZEF::UTF16String path16 = ZEF::UTF16String::FromUTF8(path);
+    ZEF::PROEProducer::IsFileRecognized(path16);
+    ProducerSetup setup(options);
+    {
+        ZEF::PROEProducer producer(path16, &setup.producerOptions);
+        if (!options.customAttributes.empty())
+            producer.SetCustomAttributeSet(&setup.attributes);
+        try {
+            producer.BeginProcess(setup.typeIds, setup.filter.get(), &setup.events);
+            std::unordered_set<ZEF::UTF8String, std::hash<std::string>> seen;
+            std::vector<ZEF::UTF8String> pending{producer.RootObjectId().Id()};
+            std::vector<ZEF::UTF8String> named;
+            ZEF::UTF8String key;
+            while (!pending.empty()) {
+                const ZEF::UTF8String id = std::move(pending.back());
+                pending.pop_back();
+                if (!seen.insert(id).second)
+                    continue;
+                ZEF::IObject* object = producer.Load(id);
+                if (!object) {
+                    ++result.missing;
+                    continue;
+                }
+                ++result.objects;
+                key.clear();
+                if (options.changeKeys &&
+                    object->ChangeKey(options.snapshot, key) == ZEF::kSpecified && keyLengths)
+                    result.keyLengths.push_back(key.size());
+                named.clear();
+                NamedIds(*object, named);
+                // Reversed, so that objects are reached in the order Run reaches them.
+                for (auto it = named.rbegin(); it != named.rend(); ++it)
+                    pending.push_back(std::move(*it));
+            }
+        } catch (const ZEF::FileException&) {
+            result.failed = true;
+        } catch (const ZEF::GeneralException&) {
+            result.failed = true;
+        }
+        producer.EndProcess();
     }
     return result;
 }

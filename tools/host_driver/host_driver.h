@@ -96,6 +96,21 @@ RunResult Run(const std::string& path, const DriverOptions& options);
 // does for every object it reaches (without the change key).
 void Describe(const ZEF::IObject& object, ObjectRecord& record);
 
+// What the lean pass saw.
+struct PassRecord {
+    std::size_t objects = 0; // objects Load answered
+    std::size_t missing = 0; // ids named by an object that Load did not answer
+    // With PassOptions::keyLengths: the length of each object's change key
+    // as the producer answered it, in the order the objects were reached.
+    std::vector<std::size_t> keyLengths;
+    bool failed = false; // the pass ended in an exception
+};
+
+// The host's pass and nothing else, for benchmarks: recognition,
+// construction, BeginProcess, Load of every id reachable, ChangeKey of every
+// object, EndProcess and destruction. It reads ids only, no facts.
+PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyLengths = false);
+
 // Construction and QueryFile only.
 QueryRecord Query(const std::string& path, const DriverOptions& options);
 bool Recognize(const std::string& path);

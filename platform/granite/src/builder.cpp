@@ -5,6 +5,8 @@
 #include "paths.h"
 #include "text.h"
 
+#include <unordered_map>
+
 namespace granite {
 namespace detail {
 
@@ -418,35 +420,65 @@ iref<KWModel> Builder::loadModel(const std::string& path, bool asComponent) {
         c->m_model = model;
         entry.instanceComponent = iref<KProEComponent>(KProEComponent::cast(c.get()));
     }
-    s.models.push_back(std::move(entry));
+    s.addModel(std::move(entry));
     return model;
 }
 
 void Builder::eraseUnusedComponentModels() {
     auto& models = state().models;
-    const auto used = [&models](const KWModel* m) {
-        for (const ModelEntry& e : models) {
-            if (const KAssembly* a = KAssembly::cast(e.model.get())) {
-                for (const iref<KComponent>& c : a->m_components) {
-                    if (c->m_model.get() == m) {
-                        return true;
-                    }
+    // Uses of each model by the components of the session's assemblies,
+    // counted once, so that erasing from a large session stays linear.
+    std::unordered_map<const KWModel*, std::size_t> uses;
+    std::unordered_map<const KWModel*, std::size_t> entryOf;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        entryOf.emplace(models[i].model.get(), i);
+        if (const KAssembly* a = KAssembly::cast(models[i].model.get())) {
+            for (const iref<KComponent>& c : a->m_components) {
+                if (c->m_model) {
+                    ++uses[c->m_model.get()];
                 }
             }
         }
-        return false;
-    };
-    // Erasing one may free the components below it: repeat until none goes.
-    for (bool erased = true; erased;) {
-        erased = false;
-        for (auto it = models.begin(); it != models.end(); ++it) {
-            if (it->asComponent && !used(it->model.get())) {
-                models.erase(it);
-                erased = true;
-                break;
+    }
+    // Erasing one may free the components below it.
+    std::vector<bool> erase(models.size(), false);
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (models[i].asComponent && uses[models[i].model.get()] == 0) {
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        const std::size_t i = pending.back();
+        pending.pop_back();
+        if (erase[i]) {
+            continue;
+        }
+        erase[i] = true;
+        const KAssembly* a = KAssembly::cast(models[i].model.get());
+        if (!a) {
+            continue;
+        }
+        for (const iref<KComponent>& c : a->m_components) {
+            if (!c->m_model || --uses[c->m_model.get()] != 0) {
+                continue;
+            }
+            const auto it = entryOf.find(c->m_model.get());
+            if (it != entryOf.end() && models[it->second].asComponent) {
+                pending.push_back(it->second);
             }
         }
     }
+    std::vector<ModelEntry> kept;
+    kept.reserve(models.size());
+    std::vector<ModelEntry> gone;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        (erase[i] ? gone : kept).push_back(std::move(models[i]));
+    }
+    models = std::move(kept);
+    state().reindexModels();
+    // The erased models are released once the session list is whole again.
+    gone.clear();
 }
 
 void Builder::collectMissing(const KAssembly& assembly, std::vector<xstring>& path,

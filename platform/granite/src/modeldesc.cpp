@@ -987,13 +987,12 @@ ModelClass defaultClass(const ModelDesc& d) {
 }
 
 void readBody(const json& j, ModelDesc& d) {
-    onlyMembers(j,
-                {"format",    "comment",    "name",       "typeCode",   "class",      "lengthUnit",
-                 "massUnit",  "unitFactor", "headerText", "nameStatus", "attributes", "box",
-                 "bodies",    "bodyItems",  "curveItems", "layers",     "components", "tracker",
-                 "component", "faults",     "none",       "datums",
-                 "material",   "facetSets", "listedComponents", "versionText",
-                 "solidBody",  "tolerances", "faceItems", "edgeItems"},
+    onlyMembers(j, {"format",      "comment",    "name",       "typeCode",   "class",
+                    "lengthUnit",  "massUnit",   "unitFactor", "headerText", "nameStatus",
+                    "attributes",  "box",        "bodies",     "bodyItems",  "curveItems",
+                    "layers",      "components", "tracker",    "component",  "faults",
+                    "none",        "datums",     "material",   "facetSets",  "listedComponents",
+                    "versionText", "solidBody",  "tolerances", "faceItems",  "edgeItems"},
                 "");
     if (j.contains("format") && readInt32(j["format"], "format") != 1) {
         refuse("format", "only format 1 is known");

@@ -92,7 +92,28 @@ std::string resolveName(const std::string& name) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
-        if (part == "." || part == ".." || exists(join(base, part), !last)) {
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            // Lexically, so that a file named through different folders is
+            // one file of the session, read and loaded once.
+            const std::size_t slash = base.find_last_of('/');
+            const std::string lastPart = slash == std::string::npos ? base : base.substr(slash + 1);
+            if (base == "/") {
+                continue;
+            }
+            if (lastPart.empty() || lastPart == "..") {
+                base = join(base, part);
+            } else {
+                base = slash == std::string::npos ? "" : slash == 0 ? "/" : base.substr(0, slash);
+            }
+            if (last) {
+                return {}; // a folder, not a file
+            }
+            continue;
+        }
+        if (exists(join(base, part), !last)) {
             base = join(base, part);
             continue;
         }

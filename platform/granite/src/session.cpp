@@ -172,6 +172,7 @@ iref<KWModel> eraseModel(const xstring& name, const std::int32_t* typeCode) {
         if (sameModel(*it->model.get(), name, typeCode)) {
             iref<KWModel> erased = it->model;
             models.erase(it);
+            state().reindexModels();
             Builder::eraseUnusedComponentModels();
             return erased;
         }

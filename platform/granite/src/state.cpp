@@ -42,13 +42,25 @@ void State::installControls(const std::string& path, const ModelDesc& desc) {
     }
 }
 
-ModelEntry* State::findModelByPath(const std::string& path) {
-    for (ModelEntry& e : models) {
-        if (e.path == path) {
-            return &e;
-        }
+void State::addModel(ModelEntry entry) {
+    modelIndex.emplace(entry.path, models.size());
+    models.push_back(std::move(entry));
+}
+
+void State::reindexModels() {
+    modelIndex.clear();
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        modelIndex.emplace(models[i].path, i);
     }
-    return nullptr;
+}
+
+ModelEntry* State::findModelByPath(const std::string& path) {
+    const auto it = modelIndex.find(path);
+    if (it == modelIndex.end()) {
+        return nullptr;
+    }
+    return it->second < models.size() && models[it->second].path == path ? &models[it->second]
+                                                                         : nullptr;
 }
 
 ModelEntry* State::findModelByModel(const KWModel* model) {

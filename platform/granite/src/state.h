@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace granite {
@@ -66,8 +67,13 @@ struct State {
     std::map<std::string, std::shared_ptr<const ModelDesc>> descriptions;
     std::set<std::string> controlsInstalled; // files whose faults/none are in effect
     std::vector<ModelEntry> models;          // the session's models, in load order
-    std::set<std::string> loading;           // files being loaded (cycle guard)
-    std::vector<xobject*> uncounted;         // non-ref-countable objects the toolkit owns
+    // Position of each path's entry in `models`: loading a large tree looks
+    // up every component's file. Kept by addModel and reindexModels.
+    std::unordered_map<std::string, std::size_t> modelIndex;
+    void addModel(ModelEntry entry);
+    void reindexModels();            // after models were erased
+    std::set<std::string> loading;   // files being loaded (cycle guard)
+    std::vector<xobject*> uncounted; // non-ref-countable objects the toolkit owns
 
     bool isNone(gstub::None what) const { return none[static_cast<int>(what)]; }
 

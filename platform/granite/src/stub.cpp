@@ -24,6 +24,7 @@ void Reset() {
     std::swap(old.baseSession, s.baseSession);
     std::swap(old.translator, s.translator);
     std::swap(old.models, s.models);
+    std::swap(old.modelIndex, s.modelIndex);
     std::swap(old.descriptions, s.descriptions);
     std::swap(old.uncounted, s.uncounted);
     const bool logEnabled = s.logEnabled;

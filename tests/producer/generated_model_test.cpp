@@ -1,0 +1,112 @@
+// The synthetic model generator: deterministic files, a bounded number of
+// files per folder, and trees that the whole pass reads completely, each
+// file loaded once.
+#include "host_driver/host_driver.h"
+#include "model_gen/model_gen.h"
+#include "support/model_dir.h"
+#include "support/stand_in.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Contents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file())
+            continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files[fs::relative(e.path(), folder).string()] = text.str();
+    }
+    return files;
+}
+
+class GeneratedModelTest : public zeftest::StandInTest {};
+
+TEST_F(GeneratedModelTest, TheSameSeedWritesTheSameFilesAndAnotherSeedOthers) {
+    zeftest::ModelDir dir;
+    zefgen::GeneratorOptions o;
+    o.depth = 2;
+    o.breadth = 3;
+    o.parts = 4;
+    zefgen::Generate(dir.Join("a"), o);
+    zefgen::Generate(dir.Join("b"), o);
+    o.seed = 2;
+    zefgen::Generate(dir.Join("c"), o);
+    const auto a = Contents(dir.Join("a"));
+    EXPECT_EQ(a.size(), 1u + 3u + 4u);
+    EXPECT_EQ(a, Contents(dir.Join("b")));
+    EXPECT_NE(a, Contents(dir.Join("c")));
+    for (const auto& [name, text] : a)
+        EXPECT_EQ(gstub::CheckModelFile(dir.Join("a/" + name)), "") << name;
+}
+
+TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
+    struct Case {
+        int depth, breadth, parts, perFolder;
+    };
+    const Case cases[] = {{1, 4, 4, 2}, {2, 3, 5, 3}, {3, 2, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth * 100 + c.breadth * 10 + c.parts);
+        zeftest::ModelDir dir;
+        zefgen::GeneratorOptions o;
+        o.depth = c.depth;
+        o.breadth = c.breadth;
+        o.parts = c.parts;
+        o.filesPerFolder = c.perFolder;
+        const zefgen::GeneratedModel m = zefgen::Generate(dir.Path(), o);
+        EXPECT_LE(m.largestFolder, c.perFolder);
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+            if (e.is_directory()) {
+                EXPECT_LE(std::distance(fs::directory_iterator(e.path()), fs::directory_iterator()),
+                          c.perFolder);
+            }
+        }
+
+        gstub::Reset();
+        const zefhost::RunResult run = zefhost::Run(m.rootPath, zefhost::DriverOptions());
+        ASSERT_FALSE(run.error);
+        EXPECT_TRUE(run.missing.empty());
+        EXPECT_TRUE(run.events.empty());
+        EXPECT_EQ(gstub::GetCounters().modelsLoaded, m.assemblies + m.parts);
+        std::map<std::string, int> kinds;
+        for (const auto& object : run.objects)
+            ++kinds[object.kind];
+        EXPECT_EQ(kinds["Assembly"], m.assemblies);
+        EXPECT_EQ(kinds["Instance"], m.components);
+        EXPECT_EQ(kinds["Part"], c.parts);
+        EXPECT_EQ(kinds["Brep"], c.parts);
+        EXPECT_EQ(kinds["PolygonMesh"], c.parts);
+        EXPECT_EQ(kinds["Layer"], c.parts);
+        EXPECT_EQ(kinds["WorkPoint"], c.parts * o.datumPoints);
+        EXPECT_EQ(kinds["WorkPlane"], c.parts * o.datumPlanes);
+
+        // The lean pass reaches what the described run reaches.
+        gstub::Reset();
+        const zefhost::PassRecord pass = zefhost::Pass(m.rootPath, zefhost::DriverOptions(), true);
+        EXPECT_FALSE(pass.failed);
+        EXPECT_EQ(pass.objects, run.objects.size());
+        EXPECT_EQ(pass.keyLengths.size(), run.objects.size());
+    }
+}
+
+TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
+    zeftest::ModelDir dir;
+    for (int field = 0; field < 4; ++field) {
+        zefgen::GeneratorOptions o;
+        (field == 0   ? o.depth
+         : field == 1 ? o.breadth
+         : field == 2 ? o.parts
+                      : o.filesPerFolder) = 0;
+        EXPECT_THROW(zefgen::Generate(dir.Join("x"), o), std::invalid_argument) << field;
+    }
+}
+
+} // namespace

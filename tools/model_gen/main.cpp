@@ -1,0 +1,96 @@
+// proe-modelgen: writes a synthetic assembly tree of model files.
+#include "model_gen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void Usage(std::FILE* to) {
+    std::fprintf(to, "usage: proe-modelgen [--depth N] [--breadth N] [--parts N] [--per-folder N]\n"
+                     "                     [--seed N] [--points N] [--axes N] [--planes N]\n"
+                     "                     [--triangles N] [--no-layer] FOLDER\n"
+                     "Writes an assembly tree of DEPTH levels, BREADTH components each, over\n"
+                     "PARTS distinct parts, and prints the root assembly's path.\n");
+}
+
+bool ReadInt(const char* text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zefgen::GeneratorOptions o;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            Usage(stdout);
+            return 0;
+        }
+        if (arg == "--no-layer") {
+            o.layer = false;
+            continue;
+        }
+        struct Flag {
+            const char* name;
+            int* target;
+        } const flags[] = {{"--depth", &o.depth},        {"--breadth", &o.breadth},
+                           {"--parts", &o.parts},        {"--per-folder", &o.filesPerFolder},
+                           {"--points", &o.datumPoints}, {"--axes", &o.datumAxes},
+                           {"--planes", &o.datumPlanes}, {"--triangles", &o.meshTriangles}};
+        bool matched = false;
+        long long value = 0;
+        for (const Flag& f : flags) {
+            if (arg != f.name)
+                continue;
+            if (i + 1 >= argc || !ReadInt(argv[++i], value) || value < 0 || value > 1000000000) {
+                Usage(stderr);
+                return 2;
+            }
+            *f.target = static_cast<int>(value);
+            matched = true;
+        }
+        if (!matched && arg == "--seed") {
+            if (i + 1 >= argc || !ReadInt(argv[++i], value)) {
+                Usage(stderr);
+                return 2;
+            }
+            o.seed = static_cast<std::uint64_t>(value);
+            matched = true;
+        }
+        if (matched)
+            continue;
+        if (!folder.empty() || arg.empty() || arg[0] == '-') {
+            Usage(stderr);
+            return 2;
+        }
+        folder = arg;
+    }
+    if (folder.empty()) {
+        Usage(stderr);
+        return 2;
+    }
+    try {
+        const zefgen::GeneratedModel m = zefgen::Generate(folder, o);
+        std::printf("%s\n", m.rootPath.c_str());
+        std::fprintf(stderr, "%d assemblies, %d parts, %d components, %d folders\n", m.assemblies,
+                     m.parts, m.components, m.folders);
+        for (const std::string& what : m.notProduced)
+            std::fprintf(stderr, "not produced yet: %s\n", what.c_str());
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "proe-modelgen: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "proe-modelgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "model_gen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace zefgen {
+
+namespace {
+
+// SplitMix64: the same sequence for a seed on every platform, which the
+// standard library's distributions do not promise.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t Below(std::uint64_t n) { return Next() % n; }
+    // A multiple of 1/1000 in [-range, range], so that the text is short
+    // and reads back exactly as written.
+    double Coordinate(int range) {
+        const auto steps = static_cast<std::uint64_t>(range) * 2000 + 1;
+        return (static_cast<double>(Below(steps)) - range * 1000.0) / 1000.0;
+    }
+    double Unit() { return static_cast<double>(Below(1001)) / 1000.0; }
+
+private:
+    std::uint64_t state_;
+};
+
+json Point(Random& r, int range) {
+    return json::array({r.Coordinate(range), r.Coordinate(range), r.Coordinate(range)});
+}
+
+json Colour(Random& r) {
+    return {{"type", "color"},
+            {"target", {{"kind", 1}, {"item", -1}}},
+            {"color", json::array({r.Unit(), r.Unit(), r.Unit()})},
+            {"diffuse", r.Unit()}};
+}
+
+// One of eight axis-aligned rotations (exact entries), then a translation,
+// in the toolkit's layout: row by row, the translation in the fourth row.
+json Placement(Random& r) {
+    static const int kCos[4] = {1, 0, -1, 0};
+    static const int kSin[4] = {0, 1, 0, -1};
+    const auto quarter = r.Below(4);
+    const int flip = r.Below(2) ? -1 : 1;
+    const int c = kCos[quarter], s = kSin[quarter];
+    return json::array({c, s * flip, 0, 0, -s, c * flip, 0, 0, 0, 0, flip, 0, r.Coordinate(500),
+                        r.Coordinate(500), r.Coordinate(500), 1});
+}
+
+json Name(int kind, int item, const std::string& text) {
+    return {{"type", "name"}, {"target", {{"kind", kind}, {"item", item}}}, {"text", text}};
+}
+
+json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
+    json datums = json::object();
+    json points = json::array(), axes = json::array(), planes = json::array();
+    json names = json::array();
+    for (int i = 0; i < o.datumPoints; ++i)
+        points.push_back({{"id", 100 + i}, {"point", Point(r, 50)}});
+    for (int i = 0; i < o.datumAxes; ++i)
+        axes.push_back(
+            {{"id", 200 + i}, {"line", {{"start", Point(r, 50)}, {"end", Point(r, 50)}}}});
+    json layerItems = json::array();
+    for (int i = 0; i < o.datumPlanes; ++i) {
+        const int id = 300 + i;
+        // Axis-aligned planes keep the frame orthonormal as a real model's is.
+        json z = json::array({0, 0, 0}), x = json::array({0, 0, 0});
+        z[i % 3] = 1;
+        x[(i + 1) % 3] = 1;
+        planes.push_back(
+            {{"id", id}, {"csys", {{"origin", Point(r, 50)}, {"zAxis", z}, {"xAxis", x}}}});
+        names.push_back(Name(7, id, "DTM" + std::to_string(i + 1)));
+        layerItems.push_back({{"kind", 7}, {"id", id}});
+    }
+    datums["points"] = points;
+    datums["axes"] = axes;
+    datums["planes"] = planes;
+
+    json model = {
+        {"format", 1},
+        {"name", name},
+        {"typeCode", 1},
+        {"lengthUnit", 2},
+        {"massUnit", 1},
+        {"unitFactor", 0.001},
+        {"tolerances", {{"angular", 0.0001}, {"linear", 0.00005}}},
+        {"box", {{"min", json::array({-50, -50, -50})}, {"max", json::array({50, 50, 50})}}},
+        {"bodies", json::array({{{"id", 1}, {"flag", true}}})},
+        {"solidBody", 1},
+        {"datums", datums}};
+    json attributes = {{"1", json::array({Colour(r)})}};
+    if (!names.empty())
+        attributes["4"] = names;
+    model["attributes"] = attributes;
+    if (o.meshTriangles > 0) {
+        // A strip: n triangles over n + 2 vertices.
+        json vertices = json::array(), facets = json::array();
+        for (int i = 0; i < o.meshTriangles + 2; ++i)
+            vertices.push_back({{"point", json::array({i / 2, i % 2, 0})}});
+        for (int i = 0; i < o.meshTriangles; ++i)
+            facets.push_back({{"indices", json::array({i, i + 1, i + 2})},
+                              {"normal", json::array({0, 0, i % 2 ? -1 : 1})}});
+        model["facetSets"] = json::array({{{"id", 1}, {"vertices", vertices}, {"facets", facets}}});
+    }
+    if (o.layer && !layerItems.empty())
+        // Not number 1: a layer's object id and that of facet set 1 would
+        // be the same text.
+        model["layers"] = json::array({{{"id", 50}, {"name", "DATUMS"}, {"items", layerItems}}});
+    return model;
+}
+
+class Writer {
+public:
+    Writer(const fs::path& root, int filesPerFolder, GeneratedModel& out)
+        : root_(root), perFolder_(filesPerFolder), out_(out) {}
+
+    // The path relative to the root folder for the next file of a kind;
+    // each kind fills its own folders.
+    std::string Place(const std::string& kind, int index, const std::string& fileName) {
+        const int folder = index / perFolder_;
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d", kind.c_str(), folder);
+        if (index % perFolder_ == 0) {
+            fs::create_directories(root_ / name);
+            ++out_.folders;
+        }
+        const int inFolder = index % perFolder_ + 1;
+        if (inFolder > out_.largestFolder)
+            out_.largestFolder = inFolder;
+        return std::string(name) + "/" + fileName;
+    }
+
+    void Write(const std::string& relative, const char* header, const json& model) {
+        const fs::path path = root_ / relative;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << header << '\n' << model.dump() << '\n';
+        if (!file)
+            throw std::runtime_error("cannot write " + path.string());
+    }
+
+private:
+    fs::path root_;
+    int perFolder_;
+    GeneratedModel& out_;
+};
+
+} // namespace
+
+GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
+    if (o.depth < 1 || o.breadth < 1 || o.parts < 1 || o.filesPerFolder < 1 || o.datumPoints < 0 ||
+        o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
+        throw std::invalid_argument("generator options out of range");
+    GeneratedModel out;
+    out.notProduced = {"faces and edges with geometry", "annotations"};
+    Random random(o.seed);
+    fs::create_directories(folder);
+    Writer writer(folder, o.filesPerFolder, out);
+
+    // Every file but the root lies one folder below the root folder, and
+    // the root assembly one folder below it too: a component's path is then
+    // the same text relative to any assembly, and relative to the root's.
+    std::vector<std::string> partFiles;
+    for (int p = 0; p < o.parts; ++p) {
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "p%06d", p);
+        const std::string file = writer.Place("prt", p, std::string(stem) + ".prt");
+        std::string name(stem);
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        writer.Write(file, "#UGC:2 PART", PartModel(random, name, o));
+        partFiles.push_back(file);
+    }
+    out.parts = o.parts;
+
+    // Leaf components go over the parts in a shuffled order, every part
+    // used once before any twice.
+    std::vector<int> order(static_cast<std::size_t>(o.parts));
+    for (int i = 0; i < o.parts; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    for (std::size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[random.Below(i)]);
+    long long leaf = 0;
+    int assemblyIndex = 0;
+
+    // Level by level from the bottom, so that a parent names files that
+    // exist. `below` holds the files of the level under the current one.
+    std::vector<std::string> below;
+    long long count = 1;
+    for (int level = 1; level < o.depth; ++level)
+        count *= o.breadth;
+    for (int level = o.depth - 1; level >= 0; --level, count /= o.breadth) {
+        std::vector<std::string> files;
+        for (long long a = 0; a < count; ++a) {
+            char stem[40];
+            std::snprintf(stem, sizeof stem, "a%d_%06lld", level, a);
+            std::string name(stem);
+            for (char& c : name)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            json components = json::array();
+            for (int b = 0; b < o.breadth; ++b) {
+                std::string target;
+                if (level == o.depth - 1)
+                    target = partFiles[static_cast<std::size_t>(
+                        order[static_cast<std::size_t>(leaf++ % o.parts)])];
+                else
+                    target = below[static_cast<std::size_t>(a * o.breadth + b)];
+                json component = {
+                    {"id", b + 1}, {"fileName", "../" + target}, {"placement", Placement(random)}};
+                if (random.Below(5) == 0)
+                    component["attributes"] = {{"1", json::array({Colour(random)})}};
+                components.push_back(component);
+                ++out.components;
+            }
+            json model = {{"format", 1},
+                          {"name", name},
+                          {"lengthUnit", 2},
+                          {"unitFactor", 0.001},
+                          {"components", components}};
+            const std::string file =
+                level == 0 ? "top/" + std::string(stem) + ".asm"
+                           : writer.Place("asm", assemblyIndex++, std::string(stem) + ".asm");
+            if (level == 0)
+                fs::create_directories(fs::path(folder) / "top");
+            writer.Write(file, "#UGC:2 ASSEMBLY", model);
+            files.push_back(file);
+            ++out.assemblies;
+        }
+        below = std::move(files);
+    }
+    ++out.folders; // top/
+    out.rootPath = (fs::path(folder) / below.front()).string();
+    return out;
+}
+
+} // namespace zefgen
