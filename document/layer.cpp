@@ -52,6 +52,7 @@ IsValueSpecifiedEnum PROELayer::ChangeKey(SnapshotVersionEnum version, UTF8Strin
 namespace PROEUtil {
 
 namespace {
+const char* const kLayerSegment = "Layer";
 
 UTF8String NumberSegment(std::int32_t number) {
     return UTF8String(StringUtil::FromInt(number, "%d"));
@@ -104,8 +105,11 @@ void BuildLayers(const std::set<UTF8String>& childIds, IdSet* layerIds,
             continue;
         const bool visible = layer->LayerStateQuery() != 2;
         const std::int32_t number = layer->GetId();
+        // The layer's number is one of the model's item numbers, which other
+        // children (datums, facet sets) also use for their ids: the third
+        // segment keeps a layer from taking the id of such a child.
         const UTF8String id =
-            ObjectIdUtil::ComposeTripleSegmentId(ownerId, NumberSegment(number), UTF8String());
+            ObjectIdUtil::ComposeTripleSegmentId(ownerId, NumberSegment(number), kLayerSegment);
         UTF16String name = XStringToUTF16(layer->LayerNameQuery());
         if (name.empty())
             name = FallbackLabel(number);

@@ -53,7 +53,7 @@ TEST_F(Describe, LayersMeshesAndTheMaterialShowTheirFacts) {
 
     zefhost::ObjectRecord mesh, layer, holder;
     zefhost::Describe(*Collector().QueryObject("P|4"), mesh);
-    zefhost::Describe(*Collector().QueryObject("P|2"), layer);
+    zefhost::Describe(*Collector().QueryObject("P|2|Layer"), layer);
     zefhost::Describe(MaterialHolder(material), holder);
 
     EXPECT_EQ(mesh.kind, "PolygonMesh");

@@ -68,11 +68,11 @@ TEST_F(Layers, EachLayerHasItsLabelVisibilityNumberAndChildItems) {
     const Expected expected[] = {
         // An owner's items come in the order 7, 11, 5, 3, 4, 12; number 6 is
         // no child; an item met twice is listed twice; the solid always.
-        {"P|7", u"Layer_7", 7, true, {"P|5", "P|10", "P|11", "P|12", "P|5", "P|Solid"}},
+        {"P|7|Layer", u"Layer_7", 7, true, {"P|5", "P|10", "P|11", "P|12", "P|5", "P|Solid"}},
         // The number formatted signed in the id, as 32 bits unsigned in the label.
-        {"P|-5", u"Layer_4294967291", 4294967291u, false, {}},
-        {"P|3", u"HIDDEN", 3, false, {}},
-        {"P|8", u"NARROW", 8, true, {}},
+        {"P|-5|Layer", u"Layer_4294967291", 4294967291u, false, {}},
+        {"P|3|Layer", u"HIDDEN", 3, false, {}},
+        {"P|8|Layer", u"NARROW", 8, true, {}},
     };
     ASSERT_EQ(layerIds_.Size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -106,7 +106,7 @@ TEST_F(Layers, LayersOfAnAssemblyListItsChildrenAndTheSolidUnderItsId) {
     assembly.release();
 
     ASSERT_EQ(layerIds_.Size(), 1u);
-    const auto* layer = Find<ZEF::ILayer>("TOP%7CAssembly|2");
+    const auto* layer = Find<ZEF::ILayer>("TOP%7CAssembly|2|Layer");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Name(), u"PARTS");
     EXPECT_EQ(ItemsOf(*layer), (Ids{"TOP%7CAssembly|41", "TOP%7CAssembly|Solid"}));
@@ -140,12 +140,12 @@ TEST_F(Layers, NoLayerWithoutTheOptionALayerIdSetOrALayerList) {
 TEST_F(Layers, TheOlderKeyRecordsZeroAndNoLabelsTheNewerOneItsSections) {
     Build(kLayers);
     zeftest::UnhashedKeys unhashed;
-    const auto* layer = Find<ZEF::ILayer>("P|7");
+    const auto* layer = Find<ZEF::ILayer>("P|7|Layer");
     ASSERT_NE(layer, nullptr);
     UTF8String older, newer, second;
     layer->ChangeKey(ZEF::kSnapshotVersion1, older);
     layer->ChangeKey(ZEF::kSnapshotVersionCurrent, newer);
-    Find<ZEF::ILayer>("P|8")->ChangeKey(ZEF::kSnapshotVersionCurrent, second);
+    Find<ZEF::ILayer>("P|8|Layer")->ChangeKey(ZEF::kSnapshotVersionCurrent, second);
 
     // Items sorted, each once, without separators.
     EXPECT_EQ(zeftest::Labels(older), "Label,ExtensionData");

@@ -107,6 +107,24 @@ TEST(Document, PartOffersItsMeshLayerAndMaterial) {
     EXPECT_TRUE(OfKind(o.json, "PolygonMesh").empty());
 }
 
+TEST(Document, ALayerNeverTakesTheIdOfAChildWithItsNumber) {
+    const zeftest::ModelDir dir;
+    const std::string path = dir.WriteModel(
+        "same.prt", "#UGC:2 PART",
+        R"({"facetSets": [{"id": 1, "vertices": [{"point": [0, 0, 0]}, {"point": [1, 0, 0]},
+                                                {"point": [0, 1, 0]}],
+                           "facets": [{"indices": [0, 1, 2], "normal": [0, 0, 1]}]}],
+            "layers": [{"id": 1, "name": "ONE", "state": 0, "items": [{"kind": 9, "id": 1}]}]})");
+    const Outcome o = InspectJson(path);
+    ASSERT_EQ(o.status, 0);
+    const auto meshes = OfKind(o.json, "PolygonMesh");
+    const auto layers = OfKind(o.json, "Layer");
+    ASSERT_EQ(meshes.size(), 1u);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_NE(meshes[0].at("id"), layers[0].at("id"));
+    EXPECT_EQ(layers[0].at("facts").at("items"), nlohmann::json::array({meshes[0].at("id")}));
+}
+
 TEST(Document, AssemblySharesOnePartBetweenItsComponents) {
     const Outcome o = InspectJson(Sample("rig.asm"));
     ASSERT_EQ(o.status, 0);
