@@ -47,5 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zeffuzz::Finding("toolkit object released or attached wrongly");
     if (!gstub::SessionModels().empty())
         zeffuzz::Finding("a model stayed in the toolkit session");
+    // Ending the session here frees within this input all it allocated, so
+    // libFuzzer runs its (costly) leak check only on inputs that did leak.
+    gstub::Reset();
     return 0;
 }
