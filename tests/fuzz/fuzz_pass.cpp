@@ -3,7 +3,6 @@
 // no toolkit object or reference is left behind.
 #include "fuzz_support.h"
 
-#include "granite/stub.h"
 #include "host_driver/host_driver.h"
 
 #include <string>
@@ -22,7 +21,7 @@ const Kind kKinds[] = {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gstub::SetCallLogEnabled(false);
+    zeffuzz::QuietToolkit();
     return 0;
 }
 
@@ -30,22 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const Kind& kind = kKinds[data[0] % (sizeof kKinds / sizeof kKinds[0])];
-    gstub::Reset();
+    zeffuzz::BeginInput();
     const std::string path = zeffuzz::WriteInput(kind.name, data + 1, size - 1, kind.header);
 
     zefhost::DriverOptions options;
     options.produceFileForComponent = (data[0] & 0x10) != 0;
     options.produceRefFileInfo = (data[0] & 0x20) != 0;
-    // Anything but a host exception escaping the pass ends the run here.
-    const zefhost::RunResult result = zefhost::Run(path, options);
-    (void)result;
-
-    const gstub::Counters c = gstub::GetCounters();
-    if (c.callerReferences != 0)
-        zeffuzz::Finding("toolkit references held after the pass");
-    if (c.badReleases != 0 || c.badAttaches != 0)
-        zeffuzz::Finding("toolkit object released or attached wrongly");
-    if (!gstub::SessionModels().empty())
-        zeffuzz::Finding("a model stayed in the toolkit session");
+    zeffuzz::RunPass(path, options);
     return 0;
 }

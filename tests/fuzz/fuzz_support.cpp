@@ -1,5 +1,9 @@
 #include "fuzz_support.h"
 
+#include "granite/errors.h"
+#include "granite/stub.h"
+#include "host_driver/host_driver.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +44,46 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
 void Finding(const std::string& what) {
     std::fprintf(stderr, "FINDING: %s\n", what.c_str());
     std::abort();
+}
+
+void QuietToolkit() {
+    gstub::SetCallLogEnabled(false);
+}
+
+void BeginInput() {
+    gstub::Reset();
+}
+
+void RunPass(const std::string& path, zefhost::DriverOptions& options) {
+    bool begun = false;
+    options.afterBegin = [&begun] { begun = true; };
+    try {
+        // Host exceptions are caught by the driver and are outcomes.
+        (void)zefhost::Run(path, options);
+    } catch (xthrowable* error) {
+        // A getter of a built object may let a toolkit error pass; only an
+        // error the input asked for is an outcome.
+        const bool injected = gstub::GetCounters().faultsRaised > 0;
+        xrcunirelease(error);
+        if (!begun)
+            Finding("a toolkit error came out of BeginProcess");
+        if (!injected)
+            Finding("a toolkit error that no input injected reached the host");
+    }
+
+    const gstub::Counters c = gstub::GetCounters();
+    if (c.callerReferences != 0)
+        Finding("toolkit references held after the pass");
+    if (c.badReleases != 0 || c.badAttaches != 0)
+        Finding("toolkit object released or attached wrongly");
+    // Removing the model asks the toolkit for its name; when an injected
+    // fault makes that fail, the error is dropped and the session keeps the
+    // model until it ends. Without a fault a model left behind is a finding.
+    if (!gstub::SessionModels().empty() && c.faultsRaised == 0)
+        Finding("a model stayed in the toolkit session");
+    // Ending the session here frees within this input all it allocated, so
+    // libFuzzer runs its (costly) leak check only on inputs that did leak.
+    gstub::Reset();
 }
 
 } // namespace zeffuzz

@@ -95,6 +95,35 @@ TEST_F(ModelFileTest, RefusesWhatTheFormatDoesNotKnow) {
     EXPECT_EQ(gstub::CheckModelFile(path("missing.prt")), "cannot be opened");
 }
 
+TEST_F(ModelFileTest, NestingIsLimitedToSixtyFourLevels) {
+    const auto nested = [](int arrays, const std::string& inner) {
+        return "{\"comment\": " + std::string(arrays, '[') + inner + std::string(arrays, ']') + "}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"at the limit", nested(63, ""), true},
+        {"one beyond", nested(64, ""), false},
+        {"an object as the deepest level", nested(63, "{}"), false},
+        {"brackets in strings do not count", nested(1, "\"" + std::string(100, '[') + "\""), true},
+        {"an escaped quote does not end the string",
+         nested(1, "\"\\\"" + std::string(100, '{') + "\""), true},
+        {"an escaped backslash ends before the quote", nested(63, "\"\\\\\", [[]]"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write("deep.prt", "#UGC:2 PART", c.json);
+        const std::string reason = gstub::CheckModelFile(file);
+        if (c.readable)
+            EXPECT_EQ(reason, "");
+        else
+            EXPECT_EQ(reason, "description: nested deeper than 64 levels");
+    }
+}
+
 TEST_F(ModelFileTest, DefaultsFollowTheHeader) {
     struct Case {
         const char* file;

@@ -417,3 +417,23 @@ TEST_F(AssemblyTest, AnAssemblyInstanceFilePlacesItsGenericAssembly) {
 }
 
 } // namespace
+
+namespace {
+// Found by fuzzing: a component file that makes the model's Name fail leaves
+// the opening intact but stops the model's removal from the session; the
+// error is dropped there, and the session keeps the models until it ends.
+TEST_F(AssemblyTest, AToolkitErrorWhileTheModelLeavesTheSessionIsDropped) {
+    Part("p.prt", R"({"faults": [{"op": "Name", "kernel": 10059}]})");
+    dir_.WriteModel("s.asm", "#UGC:2 ASSEMBLY", "not a description");
+    const std::string top = Asm("top.asm", R"({"name": "TOP", "components": [
+        {"id": 1, "name": "P", "fileName": "p.prt"}, {"id": 2, "name": "S", "fileName": "s.asm"}]})");
+    Run(top);
+    ASSERT_EQ(Top("top.asm")->ChildCount(), 1u);
+    producer_->EndProcess();
+    EXPECT_NO_THROW(producer_.reset());
+    EXPECT_EQ(gstub::GetCounters().faultsRaised, 1);
+    EXPECT_EQ(gstub::GetCounters().callerReferences, 0);
+    EXPECT_EQ(gstub::SessionModels(), (std::vector<std::string>{"p", "TOP"}));
+    ResetToolkit();
+}
+} // namespace

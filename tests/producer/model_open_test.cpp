@@ -113,6 +113,8 @@ struct FailCase {
 
 TEST_F(ModelOpening, FailedOpeningsThrowTheirCodeAndKeepNothing) {
     const auto none = [](gstub::None what) { return [what] { gstub::SetNone(what); }; };
+    const std::string tooDeep =
+        "{\"comment\": " + std::string(64, '[') + std::string(64, ']') + "}";
     const FailCase cases[] = {
         {"missing file", "gone.prt", nullptr, "", {}, FileException::kFileMissing},
         {"file locked against reading", "locked.prt", kPart, "{}",
@@ -129,6 +131,13 @@ TEST_F(ModelOpening, FailedOpeningsThrowTheirCodeAndKeepNothing) {
          {},
          FileException::kNotReadable},
         {"unknown member", "odd.prt", kPart, R"({"colour": 3})", {}, FileException::kNotReadable},
+        {"nested too deep", "deep.prt", kPart, tooDeep.c_str(), {}, FileException::kNotReadable},
+        {"number beyond a double",
+         "huge.prt",
+         kPart,
+         R"({"unitFactor": 1e400})",
+         {},
+         FileException::kNotReadable},
         {"10059 on the retrieval",
          "p.prt",
          kPart,

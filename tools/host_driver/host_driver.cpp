@@ -445,6 +445,8 @@ RunResult Run(const std::string& path, const DriverOptions& options) {
             producer.SetCustomAttributeSet(&setup.attributes);
         try {
             producer.BeginProcess(setup.typeIds, setup.filter.get(), &setup.events);
+            if (options.afterBegin)
+                options.afterBegin();
             result.rootId = producer.RootObjectId().Id();
             Walker(producer, options, result).Visit(result.rootId);
         } catch (const ZEF::FileException& e) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ struct DriverOptions {
     bool dispose = false;
     // Leave the change keys out (cheaper, for benchmarks of the tree alone).
     bool changeKeys = true;
+    // Called once BeginProcess has returned, before the tree is read: tells
+    // a caller whether what comes out of Run came from the opening or from a
+    // later call on a built object.
+    std::function<void()> afterBegin;
 };
 
 struct ObjectRecord {

@@ -44,6 +44,37 @@ std::string element(const std::string& where, std::size_t index) {
     return where + "[" + std::to_string(index) + "]";
 }
 
+// Deeper than any model needs (a coedge's attribute value sits about a dozen
+// levels down); refusing before the parse keeps hostile nesting away from
+// every recursive walk of the parsed value.
+constexpr int kMaxNesting = 64;
+
+// Refuses a description whose arrays and objects nest deeper than
+// kMaxNesting; brackets inside strings do not count.
+void checkNesting(std::string::const_iterator first, std::string::const_iterator last) {
+    int depth = 0;
+    bool inString = false;
+    for (auto it = first; it != last; ++it) {
+        const char c = *it;
+        if (inString) {
+            if (c == '\\' && std::next(it) != last) {
+                ++it;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                refuse("description",
+                       "nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 void onlyMembers(const json& object, std::initializer_list<const char*> known,
                  const std::string& where) {
     if (!object.is_object()) {
@@ -1213,8 +1244,9 @@ ReadResult parseModelFile(const std::string& contents, const std::string& path) 
         if (jsonStart == std::string::npos) {
             refuse("header", "no description (a line starting with \"{\") follows the header");
         }
-        const json j = json::parse(contents.begin() + static_cast<std::ptrdiff_t>(jsonStart),
-                                   contents.end(), nullptr, false);
+        const auto first = contents.begin() + static_cast<std::ptrdiff_t>(jsonStart);
+        checkNesting(first, contents.end());
+        const json j = json::parse(first, contents.end(), nullptr, false);
         if (j.is_discarded()) {
             refuse("description", "not valid JSON");
         }

@@ -132,6 +132,17 @@ void destroyObject(xobject* object) {
     ObjectAccess::destroy(object);
 }
 
+void releaseQuarantine() {
+    std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
+    auto& q = registry().quarantine;
+    for (auto [block, size] : q) {
+        GRANITE_UNPOISON(block, size);
+        ::operator delete(block);
+    }
+    // Drop the deque's own blocks too: a session that ends holds nothing.
+    std::deque<std::pair<void*, std::size_t>>().swap(q);
+}
+
 void resetObjectCounters() {
     std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
     Registry& r = registry();

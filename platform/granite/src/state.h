@@ -25,6 +25,8 @@ std::recursive_mutex& toolkitMutex();
 // Object registry (object.cpp).
 void destroyObject(xobject* object); // for non-ref-countable objects only
 void resetObjectCounters();
+// Frees the memory of destroyed objects held back from reuse.
+void releaseQuarantine();
 void fillObjectCounters(gstub::Counters& counters);
 std::int32_t liveRefCount(const xobject* object);
 

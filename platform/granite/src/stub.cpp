@@ -51,6 +51,10 @@ void Reset() {
     s.controlsInstalled.clear();
     s.loading.clear();
     granite::detail::resetObjectCounters();
+    // The quarantine watched for stale pointers while the session ran; kept
+    // beyond it, every later session would allocate more than it frees, which
+    // a leak checker that compares the two (libFuzzer's) takes for a leak.
+    granite::detail::releaseQuarantine();
 }
 
 void SetNone(None what, bool on) {

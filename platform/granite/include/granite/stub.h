@@ -19,7 +19,8 @@ namespace gstub {
 // Starts a fresh session: drops every model, model-file description and
 // object the stand-in holds, the faults, the none switches, the call log and
 // the event counters (bad releases, faults raised, files read ...), and
-// frees the non-ref-countable objects. Objects still referenced by callers
+// frees the non-ref-countable objects and the memory of destroyed objects
+// (held back from reuse while the session ran). Objects still referenced by callers
 // stay alive and keep counting as live objects. The call log keeps its
 // enabled state.
 GRANITE_API void Reset();
