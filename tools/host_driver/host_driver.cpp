@@ -139,6 +139,14 @@ void DescribeFile(const ZEF::IFile& file, ObjectRecord& record) {
     AddReferences(file.LayerSet(), record);
 }
 
+// A matrix as four rows of four numbers.
+nlohmann::json MatrixRows(const ZEF::Matrix3d& m) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int r = 0; r < 4; ++r)
+        rows.push_back({m.Element(r, 0), m.Element(r, 1), m.Element(r, 2), m.Element(r, 3)});
+    return rows;
+}
+
 nlohmann::json Triple(double x, double y, double z) {
     return {x, y, z};
 }
@@ -151,14 +159,8 @@ void DescribeWorkFeature(const ZEF::IWorkFeature& feature, nlohmann::json& facts
     facts["position"] = Triple(x, y, z);
     DescribeUnits(feature, facts);
     facts["visible"] = feature.IsVisible();
-    const ZEF::Matrix3d* transform = feature.Transform();
-    if (transform) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (int r = 0; r < 4; ++r)
-            rows.push_back({transform->Element(r, 0), transform->Element(r, 1),
-                            transform->Element(r, 2), transform->Element(r, 3)});
-        facts["transform"] = rows;
-    }
+    if (const ZEF::Matrix3d* transform = feature.Transform())
+        facts["transform"] = MatrixRows(*transform);
 }
 
 bool DescribeWorkFeatureKind(const ZEF::IObject& object, ObjectRecord& record) {
@@ -257,13 +259,8 @@ void DescribeInstance(const ZEF::IInstance& instance, ObjectRecord& record) {
     ZEF::UTF8String version;
     if (instance.VersionPersistentId(version) == ZEF::kSpecified)
         facts["versionId"] = version;
-    if (const ZEF::Matrix3d* m = instance.Transform()) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (int r = 0; r < 4; ++r)
-            rows.push_back(
-                {m->Element(r, 0), m->Element(r, 1), m->Element(r, 2), m->Element(r, 3)});
-        facts["transform"] = rows;
-    }
+    if (const ZEF::Matrix3d* m = instance.Transform())
+        facts["transform"] = MatrixRows(*m);
     const ZEF::IdSet styles = instance.Styles();
     facts["styles"] = std::vector<std::string>(styles.begin(), styles.end());
     AddReferences(styles, record);

@@ -28,10 +28,6 @@ std::string number(std::int32_t n) {
 
 } // namespace
 
-#define GRANITE_QUERY(op)                                                                          \
-    Call call(op, this);                                                                           \
-    call.check()
-
 // ---- Bodies and the model ---------------------------------------------------
 
 bool KBody::BodyFlagQuery() const {

@@ -12,10 +12,6 @@ using granite::detail::Builder;
 using granite::detail::Call;
 using granite::detail::iref;
 
-#define GRANITE_QUERY(op)                                                                          \
-    Call call(op, this);                                                                           \
-    call.check()
-
 double KVector3D::X() const {
     GRANITE_QUERY("X");
     return m_xyz[0];

@@ -24,10 +24,6 @@ using granite::detail::Call;
 using granite::detail::iref;
 
 // The frame of a query that reads a stored value.
-#define GRANITE_QUERY(op)                                                                          \
-    Call call(op, this);                                                                           \
-    call.check()
-
 // ---- Attributes -------------------------------------------------------------
 
 std::int32_t KAttributeTarget::TargetKind() const {

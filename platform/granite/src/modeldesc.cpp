@@ -336,6 +336,21 @@ AttributeDesc readAttribute(const json& v, const std::string& where) {
     return a;
 }
 
+// A member name that stands for a number (an attribute kind, an item kind, a
+// property index): decimal, without sign or leading zeros.
+std::int32_t readDecimalKey(const std::string& key, const std::string& where,
+                            const char* complaint) {
+    try {
+        std::size_t used = 0;
+        const std::int32_t value = std::stoi(key, &used);
+        if (used == key.size() && std::to_string(value) == key) {
+            return value;
+        }
+    } catch (const std::exception&) {
+    }
+    refuse(where, complaint);
+}
+
 AttributeLists readAttributes(const json& v, const std::string& where) {
     if (!v.is_object()) {
         refuse(where, "an object of attribute lists by kind is expected");
@@ -343,16 +358,8 @@ AttributeLists readAttributes(const json& v, const std::string& where) {
     AttributeLists lists;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string at = member(where, it.key());
-        std::int32_t kind = 0;
-        try {
-            std::size_t used = 0;
-            kind = std::stoi(it.key(), &used);
-            if (used != it.key().size() || std::to_string(kind) != it.key()) {
-                throw std::invalid_argument("kind");
-            }
-        } catch (const std::exception&) {
-            refuse(at, "an attribute kind must be a decimal number");
-        }
+        const std::int32_t kind =
+            readDecimalKey(it.key(), at, "an attribute kind must be a decimal number");
         if (!it.value().is_array()) {
             refuse(at, "a list of attributes is expected");
         }
@@ -517,16 +524,8 @@ OwnerDesc readOwner(const json& v, const std::string& where) {
         }
         for (auto it = items.begin(); it != items.end(); ++it) {
             const std::string k = member(at, it.key());
-            std::int32_t kind = 0;
-            try {
-                std::size_t used = 0;
-                kind = std::stoi(it.key(), &used);
-                if (used != it.key().size() || std::to_string(kind) != it.key()) {
-                    throw std::invalid_argument("kind");
-                }
-            } catch (const std::exception&) {
-                refuse(k, "an item kind must be a decimal number");
-            }
+            const std::int32_t kind =
+                readDecimalKey(it.key(), k, "an item kind must be a decimal number");
             if (!it.value().is_array()) {
                 refuse(k, "a list of item ids is expected");
             }
@@ -690,16 +689,8 @@ MaterialDesc readMaterial(const json& v, const std::string& where) {
         }
         for (auto it = props.begin(); it != props.end(); ++it) {
             const std::string k = member(at, it.key());
-            std::int32_t index = 0;
-            try {
-                std::size_t used = 0;
-                index = std::stoi(it.key(), &used);
-                if (used != it.key().size() || std::to_string(index) != it.key()) {
-                    throw std::invalid_argument("index");
-                }
-            } catch (const std::exception&) {
-                refuse(k, "a property index must be a decimal number");
-            }
+            const std::int32_t index =
+                readDecimalKey(it.key(), k, "a property index must be a decimal number");
             m.properties[index] = readValue(it.value(), k);
         }
     }

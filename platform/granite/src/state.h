@@ -121,6 +121,11 @@ private:
     const xobject* m_self;
 };
 
+// The frame of a query of an object's own data: not logged, a fault point.
+#define GRANITE_QUERY(op)                                                                          \
+    ::granite::detail::Call call(op, this);                                                        \
+    call.check()
+
 // Argument texts of the call log.
 std::string logText(const xstring& text); // "text" in quotes, null unquoted
 std::string logBool(bool value);

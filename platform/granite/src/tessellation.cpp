@@ -13,10 +13,6 @@ using granite::detail::Builder;
 using granite::detail::Call;
 using granite::detail::iref;
 
-#define GRANITE_QUERY(op)                                                                          \
-    Call call(op, this);                                                                           \
-    call.check()
-
 std::int32_t xintsequence::GetCount() const {
     GRANITE_QUERY("GetCount");
     return static_cast<std::int32_t>(m_values.size());
