@@ -1,6 +1,8 @@
 #include "zef/brep.h"
 #include "zef/changekey.h"
 
+#include "surface_walk.h"
+
 #include <set>
 #include <string>
 
@@ -123,6 +125,8 @@ private:
             return;
         Id("face", face);
         Line("sense", face->Sense() ? "1" : "0");
+        detail::WalkSurface(
+            face, [this](const std::string& what, const std::string& value) { Line(what, value); });
         int count = 0;
         const DataReturnCodeEnum rc = face->LoopCount(count);
         Line("loops", Code(rc, count));

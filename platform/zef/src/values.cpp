@@ -88,4 +88,8 @@ UTF8String NameValuePairSet::Value(std::size_t index) const {
     return index < pairs_.size() ? pairs_[index].second : UTF8String();
 }
 
+double Vector::Len() const {
+    return std::hypot(x_, y_, z_); // no overflow for large components
+}
+
 } // namespace ZEF

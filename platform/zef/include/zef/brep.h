@@ -31,7 +31,7 @@ class IEdgeData;
 class IVertexData;
 class IWireData;
 class ICurveData;
-class ISurfaceData;
+class ISurfaceData; // zef/surface.h
 
 // The base of every kind of B-rep data. DataId and EntityColor answer "not
 // available" and "nothing" unless a kind overrides them.
@@ -133,11 +133,6 @@ public:
 };
 
 class ZEF_API ICurveData : public IBaseData {
-public:
-    using IBaseData::IBaseData;
-};
-
-class ZEF_API ISurfaceData : public IBaseData {
 public:
     using IBaseData::IBaseData;
 };

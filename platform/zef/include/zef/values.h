@@ -57,4 +57,75 @@ private:
     double r_ = 0.0, g_ = 0.0, b_ = 0.0;
 };
 
+// A point in space.
+class ZEF_API Position {
+public:
+    Position() = default;
+    Position(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    double Z() const { return z_; }
+    void Set(double x, double y, double z) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+
+private:
+    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
+};
+
+// A displacement or direction in space.
+class ZEF_API Vector {
+public:
+    Vector() = default;
+    Vector(double x, double y, double z) : x_(x), y_(y), z_(z) {}
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    double Z() const { return z_; }
+    void Set(double x, double y, double z) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+    // The Euclidean length.
+    double Len() const;
+    // Every component within `tolerance` of 0.
+    bool IsZero(double tolerance) const;
+    Vector operator+(const Vector& o) const { return {x_ + o.x_, y_ + o.y_, z_ + o.z_}; }
+    Vector operator-(const Vector& o) const { return {x_ - o.x_, y_ - o.y_, z_ - o.z_}; }
+    Vector operator*(double f) const { return {x_ * f, y_ * f, z_ * f}; }
+    Vector operator/(double d) const { return {x_ / d, y_ / d, z_ / d}; }
+    bool operator==(const Vector& o) const { return x_ == o.x_ && y_ == o.y_ && z_ == o.z_; }
+
+private:
+    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
+};
+
+// A closed range of a curve's or surface's parameter, [Low, High].
+class ZEF_API Interval {
+public:
+    Interval() = default;
+    Interval(double low, double high) : low_(low), high_(high) {}
+    double Low() const { return low_; }
+    double High() const { return high_; }
+    bool operator==(const Interval& o) const { return low_ == o.low_ && high_ == o.high_; }
+
+private:
+    double low_ = 0.0, high_ = 0.0;
+};
+
+// The parameter range of a surface: one interval in u, one in v.
+class ZEF_API ParameterBox {
+public:
+    ParameterBox() = default;
+    ParameterBox(const Interval& u, const Interval& v) : u_(u), v_(v) {}
+    const Interval& U() const { return u_; }
+    const Interval& V() const { return v_; }
+    bool operator==(const ParameterBox& o) const { return u_ == o.u_ && v_ == o.v_; }
+
+private:
+    Interval u_, v_;
+};
+
 } // namespace ZEF

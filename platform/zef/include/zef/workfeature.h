@@ -8,43 +8,6 @@
 
 namespace ZEF {
 
-// Comparisons of doubles within a tolerance.
-class ZEF_API Position {
-public:
-    Position() = default;
-    Position(double x, double y, double z) : x_(x), y_(y), z_(z) {}
-    double X() const { return x_; }
-    double Y() const { return y_; }
-    double Z() const { return z_; }
-    void Set(double x, double y, double z) {
-        x_ = x;
-        y_ = y;
-        z_ = z;
-    }
-
-private:
-    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
-};
-
-class ZEF_API Vector {
-public:
-    Vector() = default;
-    Vector(double x, double y, double z) : x_(x), y_(y), z_(z) {}
-    double X() const { return x_; }
-    double Y() const { return y_; }
-    double Z() const { return z_; }
-    void Set(double x, double y, double z) {
-        x_ = x;
-        y_ = y;
-        z_ = z;
-    }
-    // Every component within `tolerance` of 0.
-    bool IsZero(double tolerance) const;
-
-private:
-    double x_ = 0.0, y_ = 0.0, z_ = 0.0;
-};
-
 // A datum axis: Position is its start point.
 class ZEF_API IWorkAxis : public IWorkFeature {
 public:

@@ -19,6 +19,7 @@
 #include "zef/producer.h"
 #include "zef/strings.h"
 #include "zef/style.h"
+#include "zef/surface.h"
 #include "zef/util.h"
 #include "zef/values.h"
 #include "zef/workfeature.h"
