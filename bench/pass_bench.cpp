@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -287,19 +288,97 @@ void BM_Baseline(benchmark::State& state, const std::string& size) {
     state.counters["objects"] = static_cast<double>(m.baselineObjects);
 }
 
-// Collects each run's time per iteration, for the table.
+// The kinds of work measured on every size, each a row of the table. A kind
+// added here is measured, tabled and given its growth like the others.
+struct Kind {
+    const char* name;
+    void (*run)(benchmark::State&, const std::string&);
+};
+const Kind kKinds[] = {{"toolkit", BM_Toolkit}, {"pass", BM_Pass}, {"baseline", BM_Baseline}};
+
+// Seconds per iteration of one benchmark, one sample per round.
+struct Samples {
+    std::vector<double> seconds;
+
+    bool Empty() const { return seconds.empty(); }
+    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double Max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+    double Median() const { return MedianOf(seconds); }
+    // The range of the rounds relative to their median, in percent.
+    double SpreadPercent() const { return (Max() - Min()) / Median() * 100.0; }
+
+    static double MedianOf(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+};
+
+// Keeps each round's time per iteration of every benchmark for the table;
+// prints the machine's description once and Google Benchmark's lines of
+// every round.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     TableReporter() : ConsoleReporter(OO_Tabular) {}
+    bool ReportContext(const Context& context) override {
+        if (round_ == 0)
+            return ConsoleReporter::ReportContext(context);
+        std::printf("\nround %d\n", round_ + 1);
+        return true;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                auto& rounds = samples_[run.run_name.function_name];
+                rounds.resize(static_cast<std::size_t>(round_) + 1);
+                rounds[static_cast<std::size_t>(round_)].push_back(
+                    run.real_accumulated_time / static_cast<double>(run.iterations));
+            }
     }
-    std::map<std::string, double> seconds;
+    void NextRound() { ++round_; }
+
+    // One sample per round (the median of its repetitions when Google
+    // Benchmark repeated it within the round).
+    Samples Of(const std::string& kind, const std::string& size) const {
+        Samples out;
+        const auto it = samples_.find(kind + "/" + size);
+        if (it != samples_.end())
+            for (const std::vector<double>& round : it->second)
+                if (!round.empty())
+                    out.seconds.push_back(Samples::MedianOf(round));
+        return out;
+    }
+    // Per round, the time per iteration of `kind` on size `b` over that on
+    // size `a`; only rounds that measured both.
+    std::vector<double> RatiosPerRound(const std::string& kind, const std::string& a,
+                                       const std::string& b) const {
+        std::vector<double> out;
+        const auto ia = samples_.find(kind + "/" + a), ib = samples_.find(kind + "/" + b);
+        if (ia == samples_.end() || ib == samples_.end())
+            return out;
+        for (std::size_t r = 0; r < std::min(ia->second.size(), ib->second.size()); ++r)
+            if (!ia->second[r].empty() && !ib->second[r].empty())
+                out.push_back(Samples::MedianOf(ib->second[r]) / Samples::MedianOf(ia->second[r]));
+        return out;
+    }
+
+private:
+    int round_ = 0;
+    std::map<std::string, std::vector<std::vector<double>>> samples_;
 };
+
+double LoadAverage() {
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
+}
+
+// Whole rounds over every benchmark, rather than repetitions of one
+// benchmark after another: the machine's speed drifts over seconds when
+// other work runs beside the benchmark, and a round measures every size
+// and kind within the same few seconds, so that ratios taken within a round
+// keep most of their accuracy.
+constexpr int kRounds = 5;
 
 } // namespace
 
@@ -307,6 +386,7 @@ int main(int argc, char** argv) {
     std::string folder = "bench-models";
     std::vector<std::string> wanted;
     std::vector<char*> rest{argv[0]};
+    int rounds = kRounds;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--models") && i + 1 < argc)
             folder = argv[++i];
@@ -317,9 +397,26 @@ int main(int argc, char** argv) {
                 wanted.push_back(list.substr(p, e - p));
                 p = e + 1;
             }
+        } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+            if (rounds < 1) {
+                std::fprintf(stderr, "zef_bench: --rounds takes a number of at least 1\n");
+                return 2;
+            }
         } else
             rest.push_back(argv[i]);
     }
+    for (const std::string& w : wanted)
+        if (std::none_of(std::begin(kSizes), std::end(kSizes),
+                         [&](const Size& s) { return w == s.name; })) {
+            std::fprintf(stderr, "zef_bench: unknown size '%s' (sizes: 1k, 10k, 100k)\n",
+                         w.c_str());
+            return 2;
+        }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data()))
+        return 2;
     gstub::SetCallLogEnabled(false);
 
     std::vector<std::string> sizes;
@@ -350,48 +447,112 @@ int main(int argc, char** argv) {
         m.objects = pass.objects;
         m.keyLengths = texts.keyLengths;
         sizes.push_back(s.name);
-        const std::string name = s.name;
-        benchmark::RegisterBenchmark(("toolkit/" + name).c_str(), BM_Toolkit, name)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
-        benchmark::RegisterBenchmark(("pass/" + name).c_str(), BM_Pass, name)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
-        benchmark::RegisterBenchmark(("baseline/" + name).c_str(), BM_Baseline, name)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
     }
+    // Each kind over every size in a row, so that its growth is measured
+    // within a few seconds.
+    for (const Kind& kind : kKinds)
+        for (const std::string& name : sizes)
+            benchmark::RegisterBenchmark((std::string(kind.name) + "/" + name).c_str(), kind.run,
+                                         name)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
 
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
     TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double loadBefore = LoadAverage();
+    for (int r = 0; r < rounds; ++r, reporter.NextRound())
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double loadAfter = LoadAverage();
     benchmark::Shutdown();
+#ifdef NDEBUG
+    std::printf("\nThe producer, the stand-ins and this program are an optimised build; a "
+                "DEBUG warning above\nconcerns only the benchmark library's own code "
+                "(its timer and reporting).\n");
+#else
+    std::printf("\nThis program was built without NDEBUG: its figures are not those of an "
+                "optimised build.\n");
+#endif
 
-    std::printf("\n%-6s %9s %7s %6s %12s %12s %9s %9s %12s\n", "size", "objects", "files", "parts",
-                "pass us/obj", "base us/obj", "pass/base", "pass/tk", "peak B/obj");
-    double first = 0.0, last = 0.0;
+    const std::string first = sizes.empty() ? "" : sizes.front();
+    const std::string last = sizes.empty() ? "" : sizes.back();
+
+    // Time per object by kind and size: the median of the rounds, their
+    // least and greatest, and that range relative to the median.
+    std::printf("\nmicroseconds per produced object over %d rounds (spread: greatest minus "
+                "least, over the median)\n",
+                rounds);
+    std::printf("%-10s %-6s %9s %12s %12s %12s %8s\n", "kind", "size", "objects", "median", "least",
+                "greatest", "spread");
+    for (const Kind& kind : kKinds)
+        for (const std::string& s : sizes) {
+            const Samples t = reporter.Of(kind.name, s);
+            if (t.Empty())
+                continue;
+            const double n = static_cast<double>(g_models.at(s).objects) / 1e6;
+            std::printf("%-10s %-6s %9zu %12.3f %12.3f %12.3f %7.1f%%\n", kind.name, s.c_str(),
+                        g_models.at(s).objects, t.Median() / n, t.Min() / n, t.Max() / n,
+                        t.SpreadPercent());
+        }
+
+    // The models, and the ratios of the medians.
+    std::printf("\n%-6s %9s %7s %6s %9s %9s %12s\n", "size", "objects", "files", "parts",
+                "pass/base", "pass/tk", "peak B/obj");
     for (const std::string& s : sizes) {
         const Model& m = g_models.at(s);
-        const auto t = [&](const char* kind) {
-            const auto it = reporter.seconds.find(std::string(kind) + "/" + s);
-            return it == reporter.seconds.end() ? 0.0 : it->second;
+        const auto median = [&](const char* kind) {
+            const Samples t = reporter.Of(kind, s);
+            return t.Empty() ? 0.0 : t.Median();
         };
-        const double n = static_cast<double>(m.objects);
-        const double pass = t("pass"), base = t("baseline"), tk = t("toolkit");
-        if (first == 0.0)
-            first = pass / n;
-        last = pass / n;
-        std::printf("%-6s %9zu %7d %6d %12.3f %12.3f %9.2f %9.2f %12.0f\n", s.c_str(), m.objects,
-                    m.generated.assemblies + m.generated.parts, m.generated.parts, pass / n * 1e6,
-                    base / n * 1e6, base > 0 ? pass / base : 0.0, tk > 0 ? pass / tk : 0.0,
-                    static_cast<double>(m.peakBytes) / n);
-        if (m.baselineObjects != m.objects)
+        // A ratio is left out ("-") when either benchmark was not run.
+        const auto ratio = [](double a, double b) {
+            char text[32] = "-";
+            if (a > 0 && b > 0)
+                std::snprintf(text, sizeof text, "%.2f", a / b);
+            return std::string(text);
+        };
+        const double pass = median("pass"), base = median("baseline"), tk = median("toolkit");
+        std::printf("%-6s %9zu %7d %6d %9s %9s %12.0f\n", s.c_str(), m.objects,
+                    m.generated.assemblies + m.generated.parts, m.generated.parts,
+                    ratio(pass, base).c_str(), ratio(pass, tk).c_str(),
+                    static_cast<double>(m.peakBytes) / static_cast<double>(m.objects));
+        if (m.baselineObjects != 0 && m.baselineObjects != m.objects)
             std::printf("       (the baseline made %zu objects)\n", m.baselineObjects);
     }
-    if (first > 0.0)
-        std::printf("growth of the time per object, largest size over smallest: %.2f\n",
-                    last / first);
+
+    // Growth of the time per object from the smallest size to the largest:
+    // the ratio of the medians, and as its spread the least and greatest
+    // ratio within one round.
+    if (sizes.size() > 1) {
+        const double scale = static_cast<double>(g_models.at(first).objects) /
+                             static_cast<double>(g_models.at(last).objects);
+        std::printf("\ngrowth of the time per object, %s to %s (ratio of the medians; least and "
+                    "greatest within one round):\n",
+                    first.c_str(), last.c_str());
+        std::map<std::string, std::vector<double>> perRound;
+        for (const Kind& kind : kKinds) {
+            const Samples a = reporter.Of(kind.name, first), b = reporter.Of(kind.name, last);
+            Samples ratios{reporter.RatiosPerRound(kind.name, first, last)};
+            if (a.Empty() || b.Empty() || ratios.Empty())
+                continue;
+            perRound[kind.name] = ratios.seconds;
+            std::printf("  %-10s %6.2f  (%.2f to %.2f)\n", kind.name,
+                        b.Median() / a.Median() * scale, ratios.Min() * scale,
+                        ratios.Max() * scale);
+        }
+        // Whether the pass grows faster than the least work: per round, the
+        // pass's growth over the baseline's.
+        const auto& p = perRound["pass"];
+        const auto& q = perRound["baseline"];
+        if (!p.empty() && p.size() == q.size()) {
+            Samples over;
+            for (std::size_t r = 0; r < p.size(); ++r)
+                over.seconds.push_back(p[r] / q[r]);
+            std::printf("  the pass's growth over the baseline's: %.2f  (%.2f to %.2f)\n",
+                        over.Median(), over.Min(), over.Max());
+        }
+    }
+    std::printf("\nload average of the machine (1 minute): %.2f before the benchmarks, %.2f "
+                "after, on %ld processors;\nother work on the machine widens the spread.\n",
+                loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     if (!sizes.empty())
         for (const std::string& what : g_models.at(sizes.front()).generated.notProduced)
             std::printf("not generated yet (nothing reads it): %s\n", what.c_str());
