@@ -102,10 +102,39 @@ TEST_F(DatumsTest, UnknownOrMisplacedMembersRefuseTheFile) {
     }
 }
 
+TEST_F(DatumsTest, DatumsAndCurveItemsAreFoundById) {
+    xrchandle<KWModel> model = retrieve(R"json({
+      "datums": {"points": [null, {"id": 1}, {"id": 7}],
+                 "axes": [{"id": 7}],
+                 "planes": [{"id": 20}, {"id": 20}]},
+      "curveItems": [{"id": 7, "entity": 70}]
+    })json");
+    ASSERT_TRUE(model);
+    // Each lookup searches its own list only; of two with one id the first wins.
+    const xrchandle<KList> planes = model->ModelDatumPlaneList();
+    EXPECT_EQ(model->GetDatumPlaneById(20), datum(planes, 0));
+    EXPECT_EQ(model->GetDatumPointById(7), datum(model->ModelDatumPointList(), 2));
+    EXPECT_EQ(model->GetDatumAxisById(7)->ItemKindQuery(), 11);
+    EXPECT_EQ(model->GetCurveItemById(7), model->ModelCurveList()->GetItem(0));
+    EXPECT_FALSE(model->GetDatumPlaneById(7));
+    EXPECT_FALSE(model->GetDatumAxisById(20));
+    EXPECT_FALSE(model->GetCurveItemById(70)); // an entity is no item of the list
+    EXPECT_FALSE(model->GetDatumPointById(-1));
+
+    xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+    xrchandle<KWModel> bare =
+        work->RetrieveModel(write("bare.prt", "#UGC:2 PART"), false, {}, {}, {});
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->GetDatumPlaneById(20));
+    EXPECT_FALSE(bare->GetCurveItemById(7));
+}
+
 TEST_F(DatumsTest, EveryDatumQueryIsAFaultPoint) {
     const char* const ops[] = {"ModelDatumPointList", "ModelDatumAxisList", "ModelDatumPlaneList",
                                "DatumGeometry",       "LineStartPoint",     "LineEndPoint",
-                               "GetOrigin",           "GetZAxis",           "GetXAxis"};
+                               "GetOrigin",           "GetZAxis",           "GetXAxis",
+                               "GetDatumPointById",   "GetDatumAxisById",   "GetDatumPlaneById",
+                               "GetCurveItemById"};
     for (const char* op : ops) {
         SCOPED_TRACE(op);
         gstub::Reset();
@@ -123,6 +152,10 @@ TEST_F(DatumsTest, EveryDatumQueryIsAFaultPoint) {
             csys->GetOrigin();
             csys->GetZAxis();
             csys->GetXAxis();
+            model->GetDatumPointById(1);
+            model->GetDatumAxisById(10);
+            model->GetDatumPlaneById(20);
+            model->GetCurveItemById(1);
         } catch (xthrowable* error) {
             const xrchandle<xthrowable> held = xrchandle<xthrowable>::adopt(error);
             thrown =

@@ -32,6 +32,31 @@ TEST(XString, NullEmptyAndTextAreDistinct) {
     EXPECT_TRUE(text == xstring("Bracket"));
 }
 
+TEST(XString, ComparesWithCharacterPointers) {
+    const char* const marker = xstring::MarkerText();
+    struct Case {
+        const char* what;
+        xstring text;
+        bool marker, null, bracket, empty;
+    };
+    const Case cases[] = {
+        {"null", xstring(), true, true, false, false},
+        {"empty", xstring(""), false, false, false, true},
+        {"text", xstring(u"Bracket"), false, false, true, false},
+        {"narrow form only", xstring::FromForms("Bracket", u""), false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The marker is compared as a pointer, never read (reading address 1
+        // would crash).
+        EXPECT_EQ(c.text == marker, c.marker);
+        EXPECT_EQ(c.text != marker, !c.marker);
+        EXPECT_EQ(c.text == static_cast<const char*>(nullptr), c.null);
+        EXPECT_EQ(c.text == "Bracket", c.bracket);
+        EXPECT_EQ(c.text == "", c.empty);
+    }
+}
+
 TEST(XString, ConvertsBetweenForms) {
     // Non-ASCII, a surrogate pair, and a malformed byte sequence.
     const xstring fromUtf8("Z\xC3\xA4hler \xF0\x9F\x94\xA9");

@@ -80,6 +80,20 @@ public:
     static iref<KItem> newItem(std::int32_t id, std::int32_t kind);
     // Accessors of private state used by the item operations.
     static const std::map<std::int32_t, iref<KList>>& itemAttributeLists(const KItem& item);
+    // The first item of `list` that is a T with that id; null when none
+    // (also for a null list).
+    template <class T> static T* findItemById(const KList* list, std::int32_t id) {
+        if (list == nullptr) {
+            return nullptr;
+        }
+        for (const iref<xobject>& entry : list->m_items) {
+            T* item = T::cast(entry.get());
+            if (item != nullptr && item->m_id == id) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace detail

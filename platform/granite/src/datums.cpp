@@ -65,6 +65,22 @@ xrchandle<KList> KWModel::ModelDatumPlaneList() const {
     return items().datums[granite::detail::kDatumPlanes].handle();
 }
 
+xrchandle<KDatum> KWModel::GetDatumPointById(std::int32_t id) const {
+    GRANITE_QUERY("GetDatumPointById");
+    return xrchandle<KDatum>::attach(
+        Builder::findItemById<KDatum>(items().datums[granite::detail::kDatumPoints].get(), id));
+}
+xrchandle<KDatum> KWModel::GetDatumPlaneById(std::int32_t id) const {
+    GRANITE_QUERY("GetDatumPlaneById");
+    return xrchandle<KDatum>::attach(
+        Builder::findItemById<KDatum>(items().datums[granite::detail::kDatumPlanes].get(), id));
+}
+xrchandle<KDatum> KWModel::GetDatumAxisById(std::int32_t id) const {
+    GRANITE_QUERY("GetDatumAxisById");
+    return xrchandle<KDatum>::attach(
+        Builder::findItemById<KDatum>(items().datums[granite::detail::kDatumAxes].get(), id));
+}
+
 namespace granite {
 namespace detail {
 

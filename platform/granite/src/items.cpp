@@ -284,6 +284,12 @@ xrchandle<KList> KWModel::ModelCurveList() const {
     return items().curves.handle();
 }
 
+xrchandle<KCurve> KWModel::GetCurveItemById(std::int32_t id) const {
+    GRANITE_QUERY("GetCurveItemById");
+    return xrchandle<KCurve>::attach(
+        granite::detail::Builder::findItemById<KCurve>(items().curves.get(), id));
+}
+
 xrchandle<KList> KWModel::ModelBodyItemList() const {
     GRANITE_QUERY("ModelBodyItemList");
     return items().bodyItems.handle();

@@ -179,6 +179,13 @@ bool xstring::operator==(const xstring& other) const {
     return m_rep->narrow == other.m_rep->narrow && m_rep->wide == other.m_rep->wide;
 }
 
+bool xstring::operator==(const char* text) const {
+    if (text == nullptr || text == MarkerText()) {
+        return !m_rep;
+    }
+    return m_rep && ToUtf8() == text;
+}
+
 xany xany::FromInt32(std::int32_t value) {
     xany a;
     a.m_type = kInt32;

@@ -25,6 +25,7 @@ struct ModelItems;
 
 class KWModel;
 class KMaterial;
+class KDatum;
 class KConversionSettings;
 
 // A placement: a 4 by 4 matrix in the toolkit's layout, the rotation in the
@@ -151,6 +152,13 @@ public:
     xrchandle<KFace> GetFaceItemById(std::int32_t id) const;
     // The model's edge item of that number; empty when it has none.
     xrchandle<KEdge> GetEdgeItemById(std::int32_t id) const;
+    // The item of that id in the model's curve list, datum point, datum
+    // plane or datum axis list (the first one when several have it); empty
+    // when the list has none or the model has no such list.
+    xrchandle<KCurve> GetCurveItemById(std::int32_t id) const;
+    xrchandle<KDatum> GetDatumPointById(std::int32_t id) const;
+    xrchandle<KDatum> GetDatumPlaneById(std::int32_t id) const;
+    xrchandle<KDatum> GetDatumAxisById(std::int32_t id) const;
     double GetAngularTolerance() const;
     double GetLinearTolerance() const;
     // Settings of a conversion of this model's bodies (kind 0 is the only

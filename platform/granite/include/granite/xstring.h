@@ -51,6 +51,14 @@ public:
     // Same object state and same texts.
     bool operator==(const xstring& other) const;
     bool operator!=(const xstring& other) const { return !(*this == other); }
+    // The toolkit's comparison with a character pointer: a null pointer and
+    // the marker (MarkerText) match a null string only (the marker is never
+    // read); any other pointer matches a string object whose text equals it.
+    bool operator==(const char* text) const;
+    bool operator!=(const char* text) const { return !(*this == text); }
+    // The pointer value 1, which the toolkit's callers compare texts with to
+    // ask whether the text holds no string object.
+    static const char* MarkerText() noexcept { return reinterpret_cast<const char*>(1); }
 
 private:
     struct Rep;
