@@ -29,6 +29,7 @@ struct ModelItems {
     iref<KBody> solidBody;
     std::map<std::int32_t, iref<KFace>> faceItems; // by id
     std::map<std::int32_t, iref<KEdge>> edgeItems; // by id
+    iref<KList> annotationElements;                // null: no annotation list
 };
 
 class Builder {
@@ -65,6 +66,9 @@ public:
                                     std::int32_t state);
     static KComponent* newComponent(bool proe, const ComponentDesc& desc, std::int32_t type);
     static KIntList* newIntList(std::vector<std::int32_t> values);
+    // The matrix of a coordinate system (KCsys::GetMatrix3D).
+    static KMatrix3D* newCsysMatrix(const KPoint3D& origin, const KVector3D& zAxis,
+                                    const KVector3D& xAxis);
     static void setComponentModel(KComponent& component, const iref<KWModel>& model);
     static void collectMissing(const KAssembly& assembly, std::vector<xstring>& path,
                                std::vector<const KAssembly*>& walk,

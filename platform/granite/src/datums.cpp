@@ -47,9 +47,27 @@ xrchandle<KVector3D> KCsys::GetXAxis() const {
     return m_xAxis.handle();
 }
 
+xrchandle<KMatrix3D> KCsys::GetMatrix3D() const {
+    GRANITE_QUERY("GetMatrix3D");
+    if (!m_origin || !m_zAxis || !m_xAxis)
+        return {};
+    return xrchandle<KMatrix3D>::attach(
+        Builder::newCsysMatrix(*m_origin.get(), *m_zAxis.get(), *m_xAxis.get()));
+}
+
 xrchandle<xobject> KDatum::DatumGeometry() const {
     GRANITE_QUERY("DatumGeometry");
     return m_geometry.handle();
+}
+
+xrchandle<KCsys> KDatum::GetCsys() const {
+    GRANITE_QUERY("GetCsys");
+    return xrchandle<KCsys>::attach(KCsys::cast(m_geometry.get()));
+}
+
+std::int32_t KDatum::GetItemType() const {
+    GRANITE_QUERY("GetItemType");
+    return m_itemType;
 }
 
 xrchandle<KList> KWModel::ModelDatumPointList() const {
@@ -98,8 +116,27 @@ iref<KVector3D> newVector(const TripleDesc& t) {
 
 } // namespace
 
+KMatrix3D* Builder::newCsysMatrix(const KPoint3D& origin, const KVector3D& zAxis,
+                                  const KVector3D& xAxis) {
+    const double* o = origin.m_xyz;
+    const double* z = zAxis.m_xyz;
+    const double* x = xAxis.m_xyz;
+    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2],
+                         z[0] * x[1] - z[1] * x[0]};
+    KMatrix3D* matrix = create<KMatrix3D>();
+    for (int j = 0; j < 3; ++j) {
+        matrix->m_values[0][j] = x[j];
+        matrix->m_values[1][j] = y[j];
+        matrix->m_values[2][j] = z[j];
+        matrix->m_values[3][j] = o[j];
+    }
+    matrix->m_values[3][3] = 1.0;
+    return matrix;
+}
+
 void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
     static const std::int32_t itemKinds[kDatumKinds] = {12, 11, 7};
+    static const std::int32_t itemTypes[kDatumKinds] = {5, 11, 7};
     for (int k = 0; k < kDatumKinds; ++k) {
         if (!desc.hasDatums[k]) {
             continue;
@@ -114,6 +151,7 @@ void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
             list.emplace_back(datum);
             datum->m_id = dd.id;
             datum->m_kind = itemKinds[k];
+            datum->m_itemType = itemTypes[k];
             setAttributes(*datum, dd.attributes);
             if (!dd.hasGeometry) {
                 continue;

@@ -1,5 +1,6 @@
 #include "zef/object.h"
 
+#include "zef/annotation.h"
 #include "zef/fileinfo.h"
 
 namespace ZEF {
@@ -107,6 +108,10 @@ IsValueSpecifiedEnum IFile::DisplayLengthUnit(UnitTypeEnum& unit) const {
         return kNotSpecified;
     unit = displayLengthUnit_;
     return kSpecified;
+}
+
+IsValueSpecifiedEnum IAnnotationCallout::Text(UTF16String&) const {
+    return kNotSpecified;
 }
 
 } // namespace ZEF

@@ -129,6 +129,17 @@ UTF8String StringUtil::ComposeSubEntId(const UTF8String& id, const UTF8String& t
     return ObjectIdUtil::ComposeTripleSegmentId(id, tag, UTF8String());
 }
 
+// ---------------------------------------------------------------- UniqueName
+
+UniqueName::UniqueName() : delimiter_(u"_") {}
+
+UTF16String UniqueName::MakeUniqueName(const UTF16String& base) {
+    const std::uint64_t n = draws_[base]++;
+    if (n == 0)
+        return base;
+    return base + delimiter_ + StringUtil::FromUnsignedlong(n, "%lu");
+}
+
 // ------------------------------------------------------------------ MathUtil
 
 bool MathUtil::IsEqual(double a, double b, double tolerance) {

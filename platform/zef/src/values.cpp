@@ -72,6 +72,12 @@ bool Matrix3d::IsIdentity() const {
     return *this == Matrix3d();
 }
 
+Transf Transf::HomogeneousTransf(const double m[4][4], bool& success) {
+    Transf t;
+    success = t.matrix_.SetHomogeneousTransf(m);
+    return t;
+}
+
 } // namespace ZEF
 
 #include "zef/namevalue.h"

@@ -10,6 +10,8 @@
 #include "granite/detail/iref.h"
 #include "granite/items.h"
 
+class KMatrix3D;
+
 // The bounded line of a datum axis.
 class GRANITE_API KLine : public xobject {
     GRANITE_CLASS(KLine)
@@ -32,6 +34,11 @@ public:
     xrchandle<KPoint3D> GetOrigin() const;
     xrchandle<KVector3D> GetZAxis() const;
     xrchandle<KVector3D> GetXAxis() const;
+    // The system as a new 4 by 4 matrix in the toolkit's layout (KMatrix3D,
+    // Get(row, column)): rows x axis, z axis cross x axis, z axis, each
+    // with 0 in the fourth column, then the origin with 1; as written, not
+    // normalised. Empty when the origin, the x axis or the z axis is missing.
+    xrchandle<KMatrix3D> GetMatrix3D() const;
 
 private:
     KCsys() = default;
@@ -47,8 +54,15 @@ public:
     // A KPoint3D for a datum point, a KLine for an axis, a KCsys for a
     // plane; empty when the datum has no geometry.
     xrchandle<xobject> DatumGeometry() const;
+    // The coordinate system of a datum plane (its DatumGeometry); empty for
+    // points, axes and planes without geometry.
+    xrchandle<KCsys> GetCsys() const;
+    // The reference type code of the datum: 5 for a point, 11 for an axis,
+    // 7 for a plane.
+    std::int32_t GetItemType() const;
 
 private:
     KDatum() = default;
     granite::detail::iref<xobject> m_geometry;
+    std::int32_t m_itemType = 7;
 };

@@ -1,6 +1,7 @@
 // The Granite toolkit API, as the producer uses it.
 #pragma once
 
+#include "granite/annotations.h"
 #include "granite/attributes.h"
 #include "granite/conversion.h"
 #include "granite/datums.h"

@@ -34,6 +34,20 @@ private:
     std::vector<xstring> m_names;
 };
 
+// A list of texts, such as the lines of a note; an item may be a null
+// string.
+class GRANITE_API KTextList : public xobject {
+    GRANITE_CLASS(KTextList)
+public:
+    std::int32_t GetCount() const;
+    // Throws KXKernelError gstub::kIndexErrorNumber for an index out of range.
+    xstring GetItem(std::int32_t index) const;
+
+private:
+    KTextList() = default;
+    std::vector<xstring> m_texts;
+};
+
 // A list of integers, such as the path of component ids that designates one
 // component of an assembly.
 class GRANITE_API KIntList : public xobject {

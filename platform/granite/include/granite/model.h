@@ -159,6 +159,9 @@ public:
     xrchandle<KDatum> GetDatumPointById(std::int32_t id) const;
     xrchandle<KDatum> GetDatumPlaneById(std::int32_t id) const;
     xrchandle<KDatum> GetDatumAxisById(std::int32_t id) const;
+    // KAnnotationElement items (an item may be empty or of another class);
+    // empty when the model has no annotation list.
+    xrchandle<KList> GetAnnotationElements() const;
     double GetAngularTolerance() const;
     double GetLinearTolerance() const;
     // Settings of a conversion of this model's bodies (kind 0 is the only

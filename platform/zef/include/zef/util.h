@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace ZEF {
@@ -128,6 +129,23 @@ public:
 private:
     void* locale_ = nullptr;   // the locale put in force, owned
     void* previous_ = nullptr; // the thread's locale before
+};
+
+// Draws labels that are new for their base name: the first draw of a base
+// is the base itself, the n-th further one the base, the delimiter and n
+// ("ANNOT_NOTE", "ANNOT_NOTE:1", "ANNOT_NOTE:2" with the delimiter ":").
+// Bases are counted apart: a draw of one base may equal another base's.
+class ZEF_API UniqueName {
+public:
+    UniqueName();
+    // "_" until set.
+    void SetDelimiter(const UTF16String& delimiter) { delimiter_ = delimiter; }
+    const UTF16String& Delimiter() const { return delimiter_; }
+    UTF16String MakeUniqueName(const UTF16String& base);
+
+private:
+    UTF16String delimiter_;
+    std::map<UTF16String, std::uint64_t> draws_;
 };
 
 class EventManager;

@@ -40,6 +40,24 @@ private:
     std::array<std::array<double, 4>, 4> m_;
 };
 
+// A transformation as the host's geometry kernel keeps it: a homogeneous
+// 4x4 matrix (row-major), the identity by default.
+class ZEF_API Transf {
+public:
+    Transf() = default;
+    // The transformation of a homogeneous array. `success` answers whether the
+    // array was accepted (as Matrix3d::SetHomogeneousTransf accepts it: finite
+    // entries, last row (0, 0, 0, w) with w non-zero, a regular 3 by 3 block);
+    // a refused array gives the identity.
+    static Transf HomogeneousTransf(const double m[4][4], bool& success);
+    const Matrix3d& Matrix() const { return matrix_; }
+    double Element(int row, int column) const { return matrix_.Element(row, column); }
+    bool operator==(const Transf& o) const { return matrix_ == o.matrix_; }
+
+private:
+    Matrix3d matrix_;
+};
+
 // An RGB colour with fractions in [0, 1].
 class ZEF_API Color {
 public:

@@ -1,6 +1,7 @@
 // Everything of the host's API library.
 #pragma once
 
+#include "zef/annotation.h"
 #include "zef/brep.h"
 #include "zef/changekey.h"
 #include "zef/collector.h"

@@ -1,0 +1,151 @@
+// Annotations of a model (gAnnotationsC4): notes, dimensions, geometric
+// tolerances and other annotations, the elements of the model's annotation
+// list that show them, their references to geometry and their planes.
+//
+// Annotations are interned: every element, tolerance owner and reference
+// that names one annotation answers the same object.
+#pragma once
+
+#include "granite/datums.h"
+#include "granite/detail/iref.h"
+#include "granite/lists.h"
+#include "granite/model.h"
+
+#include <cstdint>
+
+// One reference of an annotation to the geometry it annotates.
+class GRANITE_API KReference : public xobject {
+    GRANITE_CLASS(KReference)
+public:
+    // The reference type code (1 face, 2 edge, 7 datum plane, 8 the
+    // annotation's attachment, ...).
+    std::uint32_t GetReferenceType() const;
+    // The entity's id in its model; -1 when there is none.
+    std::int32_t GetReferencedId() const;
+    // The component path to the entity's model; empty for the model itself.
+    xrchandle<KIntList> GetReferencePath() const;
+    // Where the reference touches the entity, and a direction there; empty
+    // when the reference has none.
+    xrchandle<KPoint3D> GetPosition() const;
+    xrchandle<KVector3D> GetDirection() const;
+
+private:
+    KReference() = default;
+    std::uint32_t m_type = 0;
+    std::int32_t m_entity = -1;
+    granite::detail::iref<KIntList> m_path;
+    granite::detail::iref<KPoint3D> m_position;
+    granite::detail::iref<KVector3D> m_direction;
+};
+
+// The plane an annotation lies in.
+class GRANITE_API KAnnotationPlane : public xobject {
+    GRANITE_CLASS(KAnnotationPlane)
+public:
+    // Empty when the plane has no coordinate system.
+    xrchandle<KCsys> GetCsys() const;
+    // The angle of the text in the plane, in degrees.
+    double GetTextAngle() const;
+    // The entity the plane is defined by; -1 for none.
+    std::int32_t GetReferencedEntityId() const;
+    // The component path to that entity's model; empty for none.
+    xrchandle<KIntList> GetReferencePath() const;
+
+private:
+    KAnnotationPlane() = default;
+    granite::detail::iref<KCsys> m_csys;
+    double m_textAngle = 0.0;
+    std::int32_t m_entity = -1;
+    granite::detail::iref<KIntList> m_path;
+};
+
+// A datum reference of a geometric tolerance.
+class GRANITE_API KDatumReference : public xobject {
+    GRANITE_CLASS(KDatumReference)
+public:
+    std::uint32_t GetReferenceType() const;
+    std::int32_t GetReferencedId() const;
+    // The material condition of the datum: 1, 2 or 3; 0 for none.
+    std::int32_t GetModifier() const;
+
+private:
+    KDatumReference() = default;
+    std::uint32_t m_type = 0;
+    std::int32_t m_entity = -1;
+    std::int32_t m_modifier = 0;
+};
+
+// Any annotation.
+class GRANITE_API KAnnotation : public xobject {
+    GRANITE_CLASS(KAnnotation)
+public:
+    // KReference items; empty when the annotation has no reference list.
+    xrchandle<KList> GetReferences() const;
+    // Empty when the annotation has no plane.
+    xrchandle<KAnnotationPlane> GetAnnotationPlane() const;
+    // The annotation's name as the model gives it; may be null.
+    xstring GetName() const;
+
+protected:
+    KAnnotation() = default;
+
+private:
+    xstring m_name;
+    granite::detail::iref<KList> m_references;
+    granite::detail::iref<KAnnotationPlane> m_plane;
+};
+
+class GRANITE_API KDNote : public KAnnotation {
+    GRANITE_CLASS(KDNote)
+public:
+    // The note's lines; empty when it has no line list.
+    xrchandle<KTextList> GetTextLines() const;
+
+private:
+    KDNote() = default;
+    granite::detail::iref<KTextList> m_lines;
+};
+
+class GRANITE_API KDimension : public KAnnotation {
+    GRANITE_CLASS(KDimension)
+private:
+    KDimension() = default;
+};
+
+class GRANITE_API KGtolerance : public KAnnotation {
+    GRANITE_CLASS(KGtolerance)
+public:
+    // KDatumReference items of each of the three datum compartments; empty
+    // when the compartment has no list.
+    xrchandle<KList> GetPrimaryDatumReferences() const;
+    xrchandle<KList> GetSecondaryDatumReferences() const;
+    xrchandle<KList> GetTertiaryDatumReferences() const;
+
+private:
+    KGtolerance() = default;
+    granite::detail::iref<KList> m_datumRefs[3];
+};
+
+// An element of the model's annotation list (KWModel::GetAnnotationElements).
+class GRANITE_API KAnnotationElement : public xobject {
+    GRANITE_CLASS(KAnnotationElement)
+public:
+    // Non-zero when the element is excluded from the model's display.
+    std::int32_t IsExcluded() const;
+    // The id of the annotation in its source; -1 for an element that
+    // repeats another's annotation.
+    std::int32_t GetSourceId() const;
+    // 1 note, 3 geometric tolerance, 5 dimension; other codes for other
+    // annotations.
+    std::int32_t GetType() const;
+    bool HasAnnotation() const;
+    // Empty when the element has none.
+    xrchandle<KAnnotation> GetAnnotation() const;
+
+private:
+    KAnnotationElement() = default;
+    std::int32_t m_excluded = 0;
+    std::int32_t m_sourceId = 0;
+    std::int32_t m_type = 0;
+    granite::detail::iref<KAnnotation> m_annotation;
+};

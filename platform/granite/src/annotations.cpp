@@ -1,0 +1,134 @@
+// Annotations, their elements, references and planes.
+#include "builder.h"
+#include "rtti.h"
+#include "state.h"
+
+GRANITE_DEFINE_CLASS(KTextList, xobject)
+GRANITE_DEFINE_CLASS(KReference, xobject)
+GRANITE_DEFINE_CLASS(KAnnotationPlane, xobject)
+GRANITE_DEFINE_CLASS(KDatumReference, xobject)
+GRANITE_DEFINE_CLASS(KAnnotation, xobject)
+GRANITE_DEFINE_CLASS(KDNote, KAnnotation)
+GRANITE_DEFINE_CLASS(KDimension, KAnnotation)
+GRANITE_DEFINE_CLASS(KGtolerance, KAnnotation)
+GRANITE_DEFINE_CLASS(KAnnotationElement, xobject)
+
+std::int32_t KTextList::GetCount() const {
+    GRANITE_QUERY("GetCount");
+    return static_cast<std::int32_t>(m_texts.size());
+}
+
+xstring KTextList::GetItem(std::int32_t index) const {
+    GRANITE_QUERY("GetItem");
+    if (index < 0 || index >= static_cast<std::int32_t>(m_texts.size()))
+        granite::detail::raise(granite::detail::makeError(true, gstub::kIndexErrorNumber, true));
+    return m_texts[static_cast<std::size_t>(index)];
+}
+
+std::uint32_t KReference::GetReferenceType() const {
+    GRANITE_QUERY("GetReferenceType");
+    return m_type;
+}
+std::int32_t KReference::GetReferencedId() const {
+    GRANITE_QUERY("GetReferencedId");
+    return m_entity;
+}
+xrchandle<KIntList> KReference::GetReferencePath() const {
+    GRANITE_QUERY("GetReferencePath");
+    return m_path.handle();
+}
+xrchandle<KPoint3D> KReference::GetPosition() const {
+    GRANITE_QUERY("GetPosition");
+    return m_position.handle();
+}
+xrchandle<KVector3D> KReference::GetDirection() const {
+    GRANITE_QUERY("GetDirection");
+    return m_direction.handle();
+}
+
+xrchandle<KCsys> KAnnotationPlane::GetCsys() const {
+    GRANITE_QUERY("GetCsys");
+    return m_csys.handle();
+}
+double KAnnotationPlane::GetTextAngle() const {
+    GRANITE_QUERY("GetTextAngle");
+    return m_textAngle;
+}
+std::int32_t KAnnotationPlane::GetReferencedEntityId() const {
+    GRANITE_QUERY("GetReferencedEntityId");
+    return m_entity;
+}
+xrchandle<KIntList> KAnnotationPlane::GetReferencePath() const {
+    GRANITE_QUERY("GetReferencePath");
+    return m_path.handle();
+}
+
+std::uint32_t KDatumReference::GetReferenceType() const {
+    GRANITE_QUERY("GetReferenceType");
+    return m_type;
+}
+std::int32_t KDatumReference::GetReferencedId() const {
+    GRANITE_QUERY("GetReferencedId");
+    return m_entity;
+}
+std::int32_t KDatumReference::GetModifier() const {
+    GRANITE_QUERY("GetModifier");
+    return m_modifier;
+}
+
+xrchandle<KList> KAnnotation::GetReferences() const {
+    GRANITE_QUERY("GetReferences");
+    return m_references.handle();
+}
+xrchandle<KAnnotationPlane> KAnnotation::GetAnnotationPlane() const {
+    GRANITE_QUERY("GetAnnotationPlane");
+    return m_plane.handle();
+}
+xstring KAnnotation::GetName() const {
+    GRANITE_QUERY("GetName");
+    return m_name;
+}
+
+xrchandle<KTextList> KDNote::GetTextLines() const {
+    GRANITE_QUERY("GetTextLines");
+    return m_lines.handle();
+}
+
+xrchandle<KList> KGtolerance::GetPrimaryDatumReferences() const {
+    GRANITE_QUERY("GetPrimaryDatumReferences");
+    return m_datumRefs[0].handle();
+}
+xrchandle<KList> KGtolerance::GetSecondaryDatumReferences() const {
+    GRANITE_QUERY("GetSecondaryDatumReferences");
+    return m_datumRefs[1].handle();
+}
+xrchandle<KList> KGtolerance::GetTertiaryDatumReferences() const {
+    GRANITE_QUERY("GetTertiaryDatumReferences");
+    return m_datumRefs[2].handle();
+}
+
+std::int32_t KAnnotationElement::IsExcluded() const {
+    GRANITE_QUERY("IsExcluded");
+    return m_excluded;
+}
+std::int32_t KAnnotationElement::GetSourceId() const {
+    GRANITE_QUERY("GetSourceId");
+    return m_sourceId;
+}
+std::int32_t KAnnotationElement::GetType() const {
+    GRANITE_QUERY("GetType");
+    return m_type;
+}
+bool KAnnotationElement::HasAnnotation() const {
+    GRANITE_QUERY("HasAnnotation");
+    return bool(m_annotation);
+}
+xrchandle<KAnnotation> KAnnotationElement::GetAnnotation() const {
+    GRANITE_QUERY("GetAnnotation");
+    return m_annotation.handle();
+}
+
+xrchandle<KList> KWModel::GetAnnotationElements() const {
+    GRANITE_QUERY("GetAnnotationElements");
+    return items().annotationElements.handle();
+}
