@@ -20,57 +20,65 @@ TEST_F(ModelFileTest, RefusesWhatTheFormatDoesNotKnow) {
         const char* reason;
     };
     const Case cases[] = {
-        {"#UGC:2 PART", R"({"nmae": "x"})", R"(model: unknown member "nmae")"},
-        {"#UGC:2 PART", R"({"solidBody": 1})", "solidBody: no body has this id"},
-        {"#UGC:2 PART", R"({"tolerances": {"point": 1}})", R"(tolerances: unknown member "point")"},
+        {"#UGC:2 PART", R"({"nmae": "x"})", R"(unknown member "nmae" at /nmae (line 2))"},
+        {"#UGC:2 PART", R"({"solidBody": 1})", "no body has this id at /solidBody (line 2)"},
+        {"#UGC:2 PART", R"({"tolerances": {"point": 1}})",
+         R"(unknown member "point" at /tolerances/point (line 2))"},
         {"#UGC:2 PART", R"({"bodies": [{"id": 1, "conversion": {"result": 1}}]})",
-         R"(bodies[0].conversion: unknown member "result")"},
+         R"(unknown member "result" at /bodies/0/conversion/result (line 2))"},
         {"#UGC:2 PART", R"({"bodies": [{"id": 1, "conversion": {"bodies": [2]}}]})",
-         "bodies[0].conversion.bodies[0]: no body has this id"},
+         "no body has this id at /bodies/0/conversion/bodies/0 (line 2)"},
         {"#UGC:2 PART",
          R"({"bodies": [{"id": 1, "conversion": {"correspondences": [{"face": 1, "item": 2}]}}]})",
          "exclude each other"},
-        {"#UGC:2 PART", R"({"faceItems": [{"id": 3}, {"id": 3}]})", "faceItems[1].id: the face"},
-        {"#UGC:2 PART", R"({"edgeItems": [{}]})", R"(edgeItems[0]: "id" is missing)"},
-        {"#UGC:2 PART", R"({"bodies": [{"id": 1, "flag": 1}]})", "bodies[0].flag"},
+        {"#UGC:2 PART", R"({"faceItems": [{"id": 3}, {"id": 3}]})",
+         "the face item id is used twice at /faceItems/1/id (line 2)"},
+        {"#UGC:2 PART", R"({"edgeItems": [{}]})", R"("id" is missing at /edgeItems/0 (line 2))"},
+        {"#UGC:2 PART", R"({"bodies": [{"id": 1, "flag": 1}]})",
+         "true or false is expected at /bodies/0/flag (line 2)"},
         {"#UGC:2 PART", R"({"bodies": [{"id": 1}, {"id": 1}]})",
-         "bodies[1].id: the body id is used twice"},
-        {"#UGC:2 PART", R"({"layers": [{"solid": 9}]})", "layers[0].solid: no body"},
+         "the body id is used twice at /bodies/1/id (line 2)"},
+        {"#UGC:2 PART", R"({"layers": [{"solid": 9}]})",
+         "no body has this id at /layers/0/solid (line 2)"},
         {"#UGC:2 PART", R"({"layers": [{"items": [{"kind": 3, "id": 4}]}]})",
-         "layers[0].items[0].id: no curve item"},
+         "no curve item has this id at /layers/0/items/0/id (line 2)"},
         {"#UGC:2 PART", R"({"layers": [{"items": [{"kind": 7, "owner": {}}]}]})",
          "only an item of kind 0"},
         {"#UGC:2 PART", R"({"layers": [{"items": [{"id": 4}]}]})", "\"kind\" is missing"},
-        {"#UGC:2 PART", R"({"bodyItems": [{"body": 2}]})", "bodyItems[0].body: no body"},
-        {"#UGC:2 PART", R"({"curveItems": [{"id": 1, "entity": "1"}]})", "curveItems[0].entity"},
+        {"#UGC:2 PART", R"({"bodyItems": [{"body": 2}]})",
+         "no body has this id at /bodyItems/0/body (line 2)"},
+        {"#UGC:2 PART", R"({"curveItems": [{"id": 1, "entity": "1"}]})",
+         "an integer is expected at /curveItems/0/entity (line 2)"},
         {"#UGC:2 PART", R"({"box": {"min": [0, 0, 0]}})", "both \"min\" and \"max\""},
-        {"#UGC:2 PART", R"({"box": {"min": [0, 0], "max": [1, 1, 1]}})", "box.min: three numbers"},
+        {"#UGC:2 PART", R"({"box": {"min": [0, 0], "max": [1, 1, 1]}})",
+         "three numbers [x, y, z] are expected at /box/min (line 2)"},
         {"#UGC:2 PART", R"({"attributes": {"1": [{"type": "color", "color": [1, 0]}]}})",
-         "attributes.1[0].color: three numbers"},
+         "three numbers [x, y, z] are expected at /attributes/1/0/color (line 2)"},
         {"#UGC:2 PART", R"({"attributes": {"1": [{"type": "color", "text": "x"}]}})",
-         R"(attributes.1[0]: unknown member "text")"},
+         R"(unknown member "text" at /attributes/1/0/text (line 2))"},
         {"#UGC:2 PART", R"({"attributes": {"4": [{"type": "name", "value": 1}]}})",
-         R"(attributes.4[0]: unknown member "value")"},
+         R"(unknown member "value" at /attributes/4/0/value (line 2))"},
         {"#UGC:2 PART", R"({"attributes": {"4": [{"type": "label"}]}})", "\"color\" or \"name\""},
         {"#UGC:2 PART", R"({"attributes": {"4": [{"target": {"item": 1, "id": 2}}]}})",
-         R"(attributes.4[0].target: unknown member "id")"},
+         R"(unknown member "id" at /attributes/4/0/target/id (line 2))"},
         {"#UGC:2 ASSEMBLY", R"({"components": [{"fileName": "b.prt", "stat": 5}]})",
-         R"(components[0]: unknown member "stat")"},
+         R"(unknown member "stat" at /components/0/stat (line 2))"},
         {"#UGC:2 ASSEMBLY", R"({"components": [{"name": "B"}]})", "\"fileName\" is missing"},
-        {"#UGC:2 ASSEMBLY", R"({"tracker": [{"names": "A"}]})", "tracker[0].names"},
+        {"#UGC:2 ASSEMBLY", R"({"tracker": [{"names": "A"}]})",
+         "a list of names is expected at /tracker/0/names (line 2)"},
         {"#UGC:2 PART", R"({"attributes": {"2": [{"valeu": 1}]}})",
-         R"(attributes.2[0]: unknown member "valeu")"},
+         R"(unknown member "valeu" at /attributes/2/0/valeu (line 2))"},
         {"#UGC:2 PART", R"({"attributes": {"02": []}})", "decimal number"},
         {"#UGC:2 PART", R"({"attributes": {"2": [{"value": {"type": 9, "value": 1}}]}})",
          "cannot be given"},
-        {"#UGC:2 PART", R"({"typeCode": "1"})", "typeCode: an integer"},
+        {"#UGC:2 PART", R"({"typeCode": "1"})", "an integer is expected at /typeCode (line 2)"},
         {"#UGC:2 PART", R"({"typeCode": 4294967296})", "32-bit"},
         {"#UGC:2 PART", R"({"lengthUnit": -1})", "unsigned"},
         {"#UGC:2 PART", R"({"components": []})", "only an assembly"},
         {"#UGC:2 ASSEMBLY", R"({"component": {}})", "only a part instance"},
         {"#UGC:2 PART", R"({"faults": [{"op": "Name"}]})", "exactly one of"},
         {"#UGC:2 PART", R"({"faults": [{"op": "Name", "kernel": 1, "call": 0}]})",
-         "faults[0].call"},
+         R"(a call number from 1, or "every", is expected at /faults/0/call (line 2))"},
         {"#UGC:2 PART", R"({"none": ["sesion"]})", "unknown none switch"},
         {"#UGC:2 PART", R"({"class": "Part"})", "class"},
         {"#UGC:2 PART", R"({"format": 2})", "only format 1"},
@@ -90,9 +98,74 @@ TEST_F(ModelFileTest, RefusesWhatTheFormatDoesNotKnow) {
     const std::string file = write("misspelt.prt", "#UGC:2 PART", R"({"nmae": "x"})");
     EXPECT_FALSE(KGetSession()->OpenModelFile(file));
     EXPECT_FALSE(work()->RetrieveModel(file, false, {}, {}, {}));
-    EXPECT_EQ(gstub::LastRefusal(), file + R"(: model: unknown member "nmae")");
+    EXPECT_EQ(gstub::LastRefusal(), file + R"(: unknown member "nmae" at /nmae (line 2))");
     EXPECT_EQ(gstub::GetCounters().modelFilesRead, 1); // read once per session
     EXPECT_EQ(gstub::CheckModelFile(path("missing.prt")), "cannot be opened");
+}
+
+// The reader streams: members may come in any order (a reference before
+// what it names, an attribute's members before its type, a value before its
+// type code), and a refusal names the first fault with its place.
+TEST_F(ModelFileTest, MembersComeInAnyOrderAndRefusalsNameTheirPlace) {
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* reason; // empty: readable
+    };
+    const Case cases[] = {
+        {"a reference before its body", R"({"solidBody": 2, "layers": [{"solid": 2}],
+            "bodies": [{"id": 1}, {"id": 2}]})",
+         ""},
+        {"an attribute's members before its type",
+         R"({"attributes": {"1": [{"color": [1, 0, 0], "type": "color"}]}})", ""},
+        {"a value before its type code",
+         R"({"attributes": {"2": [{"value": {"value": "x", "type": 8}}]}})", ""},
+        {"a layer item's owner before its kind",
+         R"({"layers": [{"items": [{"owner": {}, "kind": 0}]}]})", ""},
+        {"the second of two equal ids, on its line",
+         "{\"faceItems\": [{\"id\": 3},\n\n {\"id\": 3}]}",
+         "the face item id is used twice at /faceItems/1/id (line 4)"},
+        {"the first dangling reference",
+         "{\"bodies\": [{\"id\": 1}],\n \"bodyItems\": [{\"body\": 1},\n {\"body\": 5}, {\"body\": "
+         "6}]}",
+         "no body has this id at /bodyItems/1/body (line 4)"},
+        {"a curve item named by a layer item of kind 3",
+         "{\"layers\": [{\"items\": [{\"id\": 7,\n \"kind\": 3}]}]}",
+         "no curve item has this id at /layers/0/items/0/id (line 2)"},
+        {"a member given twice", "{\"name\": \"A\",\n \"name\": \"B\"}",
+         R"(member "name" is given twice at /name (line 3))"},
+        {"a member the type does not have, after the type",
+         "{\"attributes\": {\"4\": [{\"type\": \"name\",\n \"color\": null}]}}",
+         R"(unknown member "color" at /attributes/4/0/color (line 3))"},
+        {"a value of the wrong type for its code",
+         R"({"attributes": {"2": [{"value": {"value": 1.5, "type": 2}}]}})",
+         "an integer is expected at /attributes/2/0/value/value (line 2)"},
+        {"a missing member, on the line its object opens",
+         "{\"components\": [\n  {\"name\": \"A\"}]}",
+         R"("fileName" is missing at /components/0 (line 3))"},
+        {"pointer segments escape / and ~", R"({"attributes": {"a/b~c": []}})",
+         "an attribute kind must be a decimal number at /attributes/a~1b~0c (line 2)"},
+        {"a number beyond a double", "{\"unitFactor\":\n 1e400}",
+         "a number beyond the range of a double"},
+        {"text that is not JSON, on its line", "{\"name\": \"x\",\n\n}", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write("order.asm", "#UGC:2 ASSEMBLY", c.json);
+        const std::string reason = gstub::CheckModelFile(file);
+        if (*c.reason == '\0')
+            EXPECT_EQ(reason, "");
+        else
+            EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    }
+    // Not-JSON and overflow refusals give the line of the fault.
+    EXPECT_NE(gstub::CheckModelFile(write("a.prt", "#UGC:2 PART", "{\"name\": \"x\",\n\n}"))
+                  .find("(line 4)"),
+              std::string::npos);
+    EXPECT_NE(
+        gstub::CheckModelFile(write("b.prt", "#UGC:2 PART\nmore", "{\"unitFactor\":\n 1e400}"))
+            .find("(line 4)"),
+        std::string::npos);
 }
 
 TEST_F(ModelFileTest, NestingIsLimitedToSixtyFourLevels) {
@@ -120,7 +193,8 @@ TEST_F(ModelFileTest, NestingIsLimitedToSixtyFourLevels) {
         if (c.readable)
             EXPECT_EQ(reason, "");
         else
-            EXPECT_EQ(reason, "description: nested deeper than 64 levels");
+            EXPECT_EQ(reason.rfind("nested deeper than 64 levels at /comment/0/0/", 0), 0u)
+                << reason;
     }
 }
 

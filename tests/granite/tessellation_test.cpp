@@ -106,23 +106,26 @@ TEST_F(TessellationTest, RefusesWhatTheFormatDoesNotKnow) {
         const char* reason;
     };
     const Case cases[] = {
-        {R"({"material": {"nmae": "x"}})", R"(material: unknown member "nmae")"},
+        {R"({"material": {"nmae": "x"}})", R"(unknown member "nmae" at /material/nmae (line 2))"},
         {R"({"material": {"properties": {"03": 1.0}}})",
-         "material.properties.03: a property index"},
-        {R"({"material": {"properties": [1.0]}})", "material.properties: an object"},
+         "a property index must be a decimal number at /material/properties/03 (line 2)"},
+        {R"({"material": {"properties": [1.0]}})",
+         "an object of values by property index is expected at /material/properties (line 2)"},
         {R"({"material": {"properties": {"1": {"type": 9, "value": 1}}}})", "cannot be given"},
-        {R"({"facetSets": {}})", "facetSets: a list"},
+        {R"({"facetSets": {}})", "a list is expected at /facetSets (line 2)"},
         {R"({"facetSets": [{"id": 1, "normals": []}]})",
-         R"(facetSets[0]: unknown member "normals")"},
+         R"(unknown member "normals" at /facetSets/0/normals (line 2))"},
         {R"({"facetSets": [{"vertices": [{"pt": [0, 0, 0]}]}]})",
-         R"(facetSets[0].vertices[0]: unknown member "pt")"},
+         R"(unknown member "pt" at /facetSets/0/vertices/0/pt (line 2))"},
         {R"({"facetSets": [{"vertices": [{"point": [0, 0]}]}]})",
-         "facetSets[0].vertices[0].point: three numbers"},
-        {R"({"facetSets": [{"facets": [{"indices": 3}]}]})", "facetSets[0].facets[0].indices"},
+         "three numbers [x, y, z] are expected at /facetSets/0/vertices/0/point (line 2)"},
+        {R"({"facetSets": [{"facets": [{"indices": 3}]}]})",
+         "a list of integers is expected at /facetSets/0/facets/0/indices (line 2)"},
         {R"({"facetSets": [{"facets": [{"indices": [0, 1.5, 2]}]}]})",
-         "facetSets[0].facets[0].indices[1]: an integer"},
-        {R"({"facetSets": [{"facets": [{"normal": "up"}]}]})", "facets[0].normal: three numbers"},
-        {R"({"facetSets": [{"id": "4"}]})", "facetSets[0].id: an integer"},
+         "an integer is expected at /facetSets/0/facets/0/indices/1 (line 2)"},
+        {R"({"facetSets": [{"facets": [{"normal": "up"}]}]})",
+         "three numbers [x, y, z] are expected at /facetSets/0/facets/0/normal (line 2)"},
+        {R"({"facetSets": [{"id": "4"}]})", "an integer is expected at /facetSets/0/id (line 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -22,9 +22,11 @@ using ZEF::UTF8String;
 
 // A part whose solid body 1 may convert into bodies 1 and 2; face items 3
 // and 7 are what converted faces come from.
+// `more` may bring face items of its own in place of faces 3 and 7.
 std::string PartWith(const std::string& body, const std::string& more = "") {
-    return R"({"solidBody": 1, "faceItems": [{"id": 3}, {"id": 7}],
-               "bodies": [{"id": 1)" +
+    const bool ownFaces = more.find("\"faceItems\"") != std::string::npos;
+    return std::string(R"({"solidBody": 1, )") +
+           (ownFaces ? "" : R"("faceItems": [{"id": 3}, {"id": 7}], )") + R"("bodies": [{"id": 1)" +
            (body.empty() ? "" : ", " + body) + R"(}, {"id": 2}])" +
            (more.empty() ? "" : ", " + more) + "}";
 }

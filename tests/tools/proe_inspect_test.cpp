@@ -249,6 +249,64 @@ TEST(ProeInspect, BrokenSampleEndsInCode4) {
     EXPECT_TRUE(j.at("root").is_null());
 }
 
+// A refused file tells why, with the member's JSON pointer and line, below
+// the exception in the tree and as error.reason in --json; a refused
+// component file tells it on its event.
+TEST(ProeInspect, RefusedFilesShowTheirReasonAndPlace) {
+    struct Case {
+        const char* what;
+        std::string description;
+        std::string reason;
+    };
+    const std::string deep = std::string(64, '[') + std::string(64, ']');
+    std::string deepPointer = "/comment";
+    for (int i = 0; i < 63; ++i)
+        deepPointer += "/0";
+    const Case cases[] = {
+        {"a misspelt member", "{\n  \"name\": \"P\",\n  \"lenghtUnit\": 1\n}",
+         R"(unknown member "lenghtUnit" at /lenghtUnit (line 4))"},
+        {"a wrong type", "{\"bodies\": [\n  {\"id\": 1},\n  {\"id\": \"2\"}\n]}",
+         "an integer is expected at /bodies/1/id (line 4)"},
+        {"a list of the wrong length",
+         "{\"datums\": {\"points\": [{\"id\": 1,\n  \"point\": [1, 2]}]}}",
+         "three numbers [x, y, z] are expected at /datums/points/0/point (line 3)"},
+        {"nesting beyond 64 levels", "{\"comment\": " + deep + "}",
+         "nested deeper than 64 levels at " + deepPointer + " (line 2)"},
+        {"a dangling id", "{\"bodies\": [{\"id\": 1}],\n \"layers\": [{\"solid\": 2}]}",
+         "no body has this id at /layers/0/solid (line 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zeftest::ModelDir dir;
+        const std::string part = dir.Write("p.prt", "#UGC:2 PART\n" + c.description + "\n");
+        const Outcome tree = Inspect(Quote(part));
+        EXPECT_EQ(tree.status, 3);
+        EXPECT_NE(tree.out.find("code 4 (not readable as a model) file " + part), std::string::npos)
+            << tree.out;
+        EXPECT_NE(tree.out.find("\n  reason: " + c.reason + "\n"), std::string::npos) << tree.out;
+
+        const Outcome json = Inspect("--json " + Quote(part));
+        const auto run = nlohmann::json::parse(json.out);
+        EXPECT_EQ(run.at("error").at("reason"), c.reason);
+
+        // The same file as the component of an assembly: reported on its event.
+        const std::string top = dir.Write(
+            "top.asm", "#UGC:2 ASSEMBLY\n{\"components\": [{\"fileName\": \"p.prt\"}]}\n");
+        const auto assembly = nlohmann::json::parse(Inspect("--json " + Quote(top)).out);
+        ASSERT_FALSE(assembly.at("events").empty());
+        const auto& event = assembly.at("events").at(0);
+        EXPECT_EQ(event.at("code"), 4);
+        EXPECT_EQ(event.at("reason"), c.reason);
+        EXPECT_NE(Inspect(Quote(top)).out.find("\n    reason: " + c.reason + "\n"),
+                  std::string::npos);
+    }
+    // A file that was read has no reason.
+    const auto fine = nlohmann::json::parse(Inspect("--json " + Quote(kSample)).out);
+    EXPECT_TRUE(fine.at("error").is_null());
+    for (const auto& e : fine.at("events"))
+        EXPECT_FALSE(e.contains("reason"));
+}
+
 } // namespace
 
 namespace {

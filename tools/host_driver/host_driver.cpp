@@ -1,5 +1,6 @@
 #include "host_driver.h"
 
+#include "granite/stub.h"
 #include "zef/brep.h"
 #include "zef/component.h"
 #include "zef/exceptions.h"
@@ -392,6 +393,7 @@ ErrorRecord FromFileException(const ZEF::FileException& e) {
     r.code = e.ErrorCode();
     r.file = U8(e.FileName());
     r.message = e.Message();
+    r.reason = gstub::RefusalOf(r.file);
     return r;
 }
 
@@ -459,6 +461,7 @@ RunResult Run(const std::string& path, const DriverOptions& options) {
         r.code = e.Exception().ErrorCode();
         r.reporter = e.Exception().Reporter();
         r.file = U8(e.Exception().FileName());
+        r.reason = gstub::RefusalOf(r.file);
         result.events.push_back(r);
     }
     return result;
@@ -595,9 +598,13 @@ nlohmann::json ToJson(const RunResult& result) {
     if (!result.missing.empty())
         j["missing"] = result.missing;
     nlohmann::json events = nlohmann::json::array();
-    for (const auto& e : result.events)
-        events.push_back(
-            {{"type", e.type}, {"code", e.code}, {"reporter", e.reporter}, {"file", e.file}});
+    for (const auto& e : result.events) {
+        nlohmann::json je = {
+            {"type", e.type}, {"code", e.code}, {"reporter", e.reporter}, {"file", e.file}};
+        if (!e.reason.empty())
+            je["reason"] = e.reason;
+        events.push_back(std::move(je));
+    }
     j["events"] = events;
     if (result.error) {
         const ErrorRecord& e = *result.error;
@@ -605,6 +612,8 @@ nlohmann::json ToJson(const RunResult& result) {
                       {"code", e.code < 0 ? nlohmann::json() : nlohmann::json(e.code)},
                       {"file", e.file.empty() ? nlohmann::json() : nlohmann::json(e.file)},
                       {"message", e.message}};
+        if (!e.reason.empty())
+            j["error"]["reason"] = e.reason;
     } else {
         j["error"] = nullptr;
     }

@@ -64,6 +64,8 @@ struct EventRecord {
     int code = 0;
     int reporter = 0;
     std::string file;
+    // Why the toolkit refused the file, when it did (from the stand-in).
+    std::string reason;
 };
 
 struct ErrorRecord {
@@ -71,6 +73,7 @@ struct ErrorRecord {
     int code = -1;         // file error code; -1 for a general exception
     std::string file;
     std::string message;
+    std::string reason; // why the toolkit refused the file, when it did
 };
 
 struct RunResult {

@@ -121,7 +121,8 @@ void PrintEvents(std::ostream& out, const zefhost::RunResult& r) {
         out << "  code " << e.code << " ("
             << ZEF::FileException::CodeMeaning(
                    static_cast<ZEF::FileException::FileErrorCodeEnum>(e.code))
-            << ") " << e.file << "\n";
+            << ") " << e.file << "\n"
+            << (e.reason.empty() ? "" : "    reason: " + e.reason + "\n");
 }
 
 void PrintError(std::ostream& out, const zefhost::ErrorRecord& e) {
@@ -136,6 +137,8 @@ void PrintError(std::ostream& out, const zefhost::ErrorRecord& e) {
     if (!e.message.empty())
         out << ": " << e.message;
     out << "\n";
+    if (!e.reason.empty())
+        out << "  reason: " << e.reason << "\n";
 }
 
 } // namespace

@@ -1,22 +1,23 @@
 // Reading model files: the header lines, then a JSON description checked
-// strictly. An unknown member, a value of the wrong type or a section that
-// does not fit the model's class refuses the whole file, so that a misspelt
-// fixture cannot pass for one that describes nothing.
+// strictly while it streams in (json_reader.h). An unknown member, a value of
+// the wrong type or a section that does not fit the model's class refuses
+// the whole file, so that a misspelt fixture cannot pass for one that
+// describes nothing.
+//
+// Each object of the format has a handler below: the list of its members,
+// what reads each of them, and the checks that need the whole object. Ids
+// that other members refer to live in the id spaces of kIdNouns.
 #include "modeldesc.h"
 
+#include "json_reader.h"
 #include "paths.h"
 #include "text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
-#include <initializer_list>
+#include <cstdio>
 #include <iterator>
 #include <limits>
-#include <stdexcept>
-
-using nlohmann::json;
+#include <memory>
 
 namespace granite {
 namespace detail {
@@ -28,933 +29,16 @@ const char* const kNoneNames[] = {"session",         "workSession",    "tracker"
                                   "baseSession",     "importSettings", "translator",
                                   "component",       "faceContainer",  "correspondenceQuery"};
 
-struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void refuse(const std::string& where, const std::string& what) {
-    throw Refusal(where + ": " + what);
+// The id spaces of a description, in the order of kIdNouns.
+enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds };
+const std::vector<std::string>& idNouns() {
+    static const std::vector<std::string> nouns = {"body", "curve item", "face item", "edge item"};
+    return nouns;
 }
 
-std::string member(const std::string& where, const std::string& key) {
-    return where.empty() ? key : where + "." + key;
-}
-
-std::string element(const std::string& where, std::size_t index) {
-    return where + "[" + std::to_string(index) + "]";
-}
-
-// Deeper than any model needs (a coedge's attribute value sits about a dozen
-// levels down); refusing before the parse keeps hostile nesting away from
-// every recursive walk of the parsed value.
-constexpr int kMaxNesting = 64;
-
-// Refuses a description whose arrays and objects nest deeper than
-// kMaxNesting; brackets inside strings do not count.
-void checkNesting(std::string::const_iterator first, std::string::const_iterator last) {
-    int depth = 0;
-    bool inString = false;
-    for (auto it = first; it != last; ++it) {
-        const char c = *it;
-        if (inString) {
-            if (c == '\\' && std::next(it) != last) {
-                ++it;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) {
-                refuse("description",
-                       "nested deeper than " + std::to_string(kMaxNesting) + " levels");
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-}
-
-void onlyMembers(const json& object, std::initializer_list<const char*> known,
-                 const std::string& where) {
-    if (!object.is_object()) {
-        refuse(where, "an object is expected");
-    }
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool ok =
-            std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
-        if (!ok) {
-            refuse(where.empty() ? "model" : where, "unknown member \"" + it.key() + "\"");
-        }
-    }
-}
-
-std::int32_t readInt32(const json& v, const std::string& where) {
-    if (!v.is_number_integer()) {
-        refuse(where, "an integer is expected");
-    }
-    if (v.is_number_unsigned()
-            ? v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int32_t>::max())
-            : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-               v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
-        refuse(where, "the integer is out of the 32-bit range");
-    }
-    return static_cast<std::int32_t>(v.get<std::int64_t>());
-}
-
-std::uint32_t readUint32(const json& v, const std::string& where) {
-    if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<std::int64_t>() < 0) ||
-        v.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-        refuse(where, "an unsigned 32-bit integer is expected");
-    }
-    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-}
-
-double readNumber(const json& v, const std::string& where) {
-    if (!v.is_number()) {
-        refuse(where, "a number is expected");
-    }
-    return v.get<double>();
-}
-
-bool readBool(const json& v, const std::string& where) {
-    if (!v.is_boolean()) {
-        refuse(where, "true or false is expected");
-    }
-    return v.get<bool>();
-}
-
-std::string readString(const json& v, const std::string& where) {
-    if (!v.is_string()) {
-        refuse(where, "a string is expected");
-    }
-    return v.get<std::string>();
-}
-
-// A text: "..." (both forms), null (no string object), or
-// {"narrow": "...", "wide": "..."} with the forms given.
-xstring readText(const json& v, const std::string& where) {
-    if (v.is_null()) {
-        return xstring();
-    }
-    if (v.is_string()) {
-        return xstring(v.get<std::string>());
-    }
-    onlyMembers(v, {"narrow", "wide"}, where);
-    const std::string narrow =
-        v.contains("narrow") ? readString(v["narrow"], member(where, "narrow")) : "";
-    const std::string wide = v.contains("wide") ? readString(v["wide"], member(where, "wide")) : "";
-    return xstring::FromForms(narrow, utf8ToUtf16(wide));
-}
-
-// A value: integer (2), true/false (6), a number with a fraction or exponent
-// (7), a text (8), null (0), or {"type": code, "value": ...}.
-xany readValue(const json& v, const std::string& where) {
-    if (v.is_null()) {
-        return xany();
-    }
-    if (v.is_boolean()) {
-        return xany::FromBool(v.get<bool>());
-    }
-    if (v.is_number_integer()) {
-        return xany::FromInt32(readInt32(v, where));
-    }
-    if (v.is_number_float()) {
-        return xany::FromDouble(v.get<double>());
-    }
-    if (v.is_string()) {
-        return xany::FromText(xstring(v.get<std::string>()));
-    }
-    onlyMembers(v, {"type", "value"}, where);
-    if (!v.contains("type")) {
-        refuse(where, "\"type\" is missing");
-    }
-    const std::int32_t type = readInt32(v["type"], member(where, "type"));
-    const bool hasValue = v.contains("value");
-    const std::string at = member(where, "value");
-    switch (type) {
-    case xany::kInt32:
-        return xany::FromInt32(hasValue ? readInt32(v["value"], at) : 0);
-    case xany::kBool:
-        return xany::FromBool(hasValue && readBool(v["value"], at));
-    case xany::kDouble:
-        return xany::FromDouble(hasValue ? readNumber(v["value"], at) : 0.0);
-    case xany::kText:
-        return xany::FromText(hasValue ? readText(v["value"], at) : xstring());
-    default:
-        if (hasValue) {
-            refuse(at, "a value of type " + std::to_string(type) + " cannot be given");
-        }
-        return xany::OfType(type);
-    }
-}
-
-void readTriple(const json& v, const std::string& where, double (&out)[3]) {
-    if (!v.is_array() || v.size() != 3) {
-        refuse(where, "three numbers [x, y, z] are expected");
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        out[i] = readNumber(v[i], element(where, i));
-    }
-}
-
-// A box: {"min": [x, y, z], "max": [x, y, z]}, or null for none.
-BoxDesc readBox(const json& v, const std::string& where) {
-    BoxDesc b;
-    if (v.is_null()) {
-        return b;
-    }
-    onlyMembers(v, {"min", "max"}, where);
-    if (!v.contains("min") || !v.contains("max")) {
-        refuse(where, "a box has both \"min\" and \"max\"");
-    }
-    readTriple(v["min"], member(where, "min"), b.min);
-    readTriple(v["max"], member(where, "max"), b.max);
-    b.present = true;
-    return b;
-}
-
-// An optional colour: [r, g, b] or null for none.
-bool readColor(const json& v, const std::string& where, double (&out)[3]) {
-    if (v.is_null()) {
-        return false;
-    }
-    readTriple(v, where, out);
-    return true;
-}
-
-std::vector<std::int32_t> readInt32List(const json& v, const std::string& where) {
-    if (!v.is_array()) {
-        refuse(where, "a list of integers is expected");
-    }
-    std::vector<std::int32_t> out;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        out.push_back(readInt32(v[i], element(where, i)));
-    }
-    return out;
-}
-
-AttributeDesc readAttribute(const json& v, const std::string& where) {
-    AttributeDesc a;
-    if (v.is_null()) {
-        a.null = true;
-        return a;
-    }
-    if (!v.is_object()) {
-        refuse(where, "an object is expected");
-    }
-    const std::string type =
-        v.contains("type") ? readString(v["type"], member(where, "type")) : "general";
-    if (type == "general") {
-        onlyMembers(v, {"type", "target", "name", "category", "value", "comment", "reference"},
-                    where);
-        a.type = AttributeType::General;
-    } else if (type == "other") {
-        onlyMembers(v, {"type", "target", "comment", "reference"}, where);
-        a.type = AttributeType::Other;
-    } else if (type == "color") {
-        onlyMembers(v,
-                    {"type", "target", "color", "highlight", "ambient", "diffuse", "specular",
-                     "shininess", "transparency", "extraScalar", "extraInteger", "comment",
-                     "reference"},
-                    where);
-        a.type = AttributeType::Color;
-    } else if (type == "name") {
-        onlyMembers(v, {"type", "target", "text", "comment", "reference"}, where);
-        a.type = AttributeType::Name;
-    } else {
-        refuse(member(where, "type"), "\"general\", \"other\", \"color\" or \"name\" is expected");
-    }
-    if (v.contains("target") && !v["target"].is_null()) {
-        const json& t = v["target"];
-        const std::string at = member(where, "target");
-        onlyMembers(t, {"kind", "item"}, at);
-        a.hasTarget = true;
-        if (t.contains("kind")) {
-            a.targetKind = readInt32(t["kind"], member(at, "kind"));
-        }
-        if (t.contains("item")) {
-            a.targetItem = readInt32(t["item"], member(at, "item"));
-        }
-    }
-    if (v.contains("reference") && !v["reference"].is_null()) {
-        const json& r = v["reference"];
-        const std::string at = member(where, "reference");
-        onlyMembers(r, {"pathIds", "comment"}, at);
-        a.hasReference = true;
-        if (r.contains("pathIds") && !r["pathIds"].is_null()) {
-            a.hasReferencePath = true;
-            a.referencePath = readInt32List(r["pathIds"], member(at, "pathIds"));
-        }
-    }
-    switch (a.type) {
-    case AttributeType::General:
-        if (v.contains("name")) {
-            a.name = readText(v["name"], member(where, "name"));
-        }
-        if (v.contains("category")) {
-            if (v["category"].is_null()) {
-                a.hasDescriptor = false;
-            } else {
-                a.category = readInt32(v["category"], member(where, "category"));
-            }
-        }
-        if (v.contains("value")) {
-            a.value = readValue(v["value"], member(where, "value"));
-        }
-        break;
-    case AttributeType::Color: {
-        if (v.contains("color")) {
-            a.hasColor = readColor(v["color"], member(where, "color"), a.color);
-        }
-        if (v.contains("highlight")) {
-            a.hasHighlight = readColor(v["highlight"], member(where, "highlight"), a.highlight);
-        }
-        const std::pair<const char*, double*> scalars[] = {
-            {"ambient", &a.ambient},           {"diffuse", &a.diffuse},
-            {"specular", &a.specular},         {"shininess", &a.shininess},
-            {"transparency", &a.transparency}, {"extraScalar", &a.extraScalar},
-        };
-        for (const auto& [key, out] : scalars) {
-            if (v.contains(key)) {
-                *out = readNumber(v[key], member(where, key));
-            }
-        }
-        if (v.contains("extraInteger")) {
-            a.extraInteger = readInt32(v["extraInteger"], member(where, "extraInteger"));
-        }
-        break;
-    }
-    case AttributeType::Name:
-        if (v.contains("text")) {
-            a.text = readText(v["text"], member(where, "text"));
-        }
-        break;
-    case AttributeType::Other:
-        break;
-    }
-    return a;
-}
-
-// A member name that stands for a number (an attribute kind, an item kind, a
-// property index): decimal, without sign or leading zeros.
-std::int32_t readDecimalKey(const std::string& key, const std::string& where,
-                            const char* complaint) {
-    try {
-        std::size_t used = 0;
-        const std::int32_t value = std::stoi(key, &used);
-        if (used == key.size() && std::to_string(value) == key) {
-            return value;
-        }
-    } catch (const std::exception&) {
-    }
-    refuse(where, complaint);
-}
-
-AttributeLists readAttributes(const json& v, const std::string& where) {
-    if (!v.is_object()) {
-        refuse(where, "an object of attribute lists by kind is expected");
-    }
-    AttributeLists lists;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string at = member(where, it.key());
-        const std::int32_t kind =
-            readDecimalKey(it.key(), at, "an attribute kind must be a decimal number");
-        if (!it.value().is_array()) {
-            refuse(at, "a list of attributes is expected");
-        }
-        std::vector<AttributeDesc> items;
-        for (std::size_t i = 0; i < it.value().size(); ++i) {
-            items.push_back(readAttribute(it.value()[i], element(at, i)));
-        }
-        lists[kind] = std::move(items);
-    }
-    return lists;
-}
-
-template <class F> void readArray(const json& v, const std::string& where, F&& each) {
-    if (!v.is_array()) {
-        refuse(where, "a list is expected");
-    }
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        each(v[i], element(where, i));
-    }
-}
-
-CorrespondenceDesc readCorrespondence(const json& v, const std::string& where) {
-    CorrespondenceDesc c;
-    if (v.is_null()) {
-        c.null = true;
-        return c;
-    }
-    onlyMembers(v, {"face", "item", "sourceIds", "comment"}, where);
-    if (v.contains("face") && v.contains("item")) {
-        refuse(where, "\"face\" and \"item\" exclude each other");
-    }
-    if (v.contains("face")) {
-        c.result = CorrespondenceDesc::Result::Face;
-        c.id = readInt32(v["face"], member(where, "face"));
-    } else if (v.contains("item")) {
-        c.result = CorrespondenceDesc::Result::Item;
-        c.id = readInt32(v["item"], member(where, "item"));
-    }
-    if (v.contains("sourceIds")) {
-        readArray(
-            v["sourceIds"], member(where, "sourceIds"),
-            [&](const json& e, const std::string& at) { c.sourceIds.push_back(readInt32(e, at)); });
-    }
-    return c;
-}
-
-ConversionDesc readConversion(const json& v, const std::string& where) {
-    ConversionDesc c;
-    if (v.is_null()) {
-        c.hasResult = false;
-        return c;
-    }
-    onlyMembers(v, {"succeeded", "bodies", "correspondences", "comment"}, where);
-    if (v.contains("succeeded")) {
-        c.succeeded = readBool(v["succeeded"], member(where, "succeeded"));
-    }
-    if (v.contains("bodies")) {
-        c.hasBodies = true;
-        readArray(v["bodies"], member(where, "bodies"), [&](const json& e, const std::string& at) {
-            c.bodies.push_back(readInt32(e, at));
-        });
-    }
-    if (v.contains("correspondences")) {
-        readArray(v["correspondences"], member(where, "correspondences"),
-                  [&](const json& e, const std::string& at) {
-                      c.correspondences.push_back(readCorrespondence(e, at));
-                  });
-    }
-    return c;
-}
-
-FaceItemDesc readFaceItem(const json& v, const std::string& where) {
-    onlyMembers(v, {"id", "attributes", "comment"}, where);
-    FaceItemDesc f;
-    if (!v.contains("id")) {
-        refuse(where, "\"id\" is missing");
-    }
-    f.id = readInt32(v["id"], member(where, "id"));
-    if (v.contains("attributes")) {
-        f.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    return f;
-}
-
-BodyDesc readBodyDesc(const json& v, const std::string& where) {
-    onlyMembers(v, {"id", "box", "attributes", "flag", "conversion", "comment"}, where);
-    BodyDesc b;
-    if (!v.contains("id")) {
-        refuse(where, "\"id\" is missing");
-    }
-    b.id = readInt32(v["id"], member(where, "id"));
-    if (v.contains("box")) {
-        b.box = readBox(v["box"], member(where, "box"));
-    }
-    if (v.contains("attributes")) {
-        b.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    if (v.contains("flag")) {
-        b.flag = readBool(v["flag"], member(where, "flag"));
-    }
-    if (v.contains("conversion")) {
-        b.conversion = readConversion(v["conversion"], member(where, "conversion"));
-    }
-    return b;
-}
-
-BodyItemDesc readBodyItem(const json& v, const std::string& where) {
-    BodyItemDesc b;
-    if (v.is_null()) {
-        b.null = true;
-        return b;
-    }
-    onlyMembers(v, {"id", "body", "attributes", "comment"}, where);
-    if (v.contains("id")) {
-        b.id = readInt32(v["id"], member(where, "id"));
-    }
-    if (v.contains("body") && !v["body"].is_null()) {
-        b.hasBody = true;
-        b.body = readInt32(v["body"], member(where, "body"));
-    }
-    if (v.contains("attributes")) {
-        b.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    return b;
-}
-
-CurveItemDesc readCurveItem(const json& v, const std::string& where) {
-    CurveItemDesc c;
-    if (v.is_null()) {
-        c.null = true;
-        return c;
-    }
-    onlyMembers(v, {"id", "entity", "box", "attributes", "comment"}, where);
-    if (!v.contains("id")) {
-        refuse(where, "\"id\" is missing");
-    }
-    c.id = readInt32(v["id"], member(where, "id"));
-    if (v.contains("entity") && !v["entity"].is_null()) {
-        c.hasEntity = true;
-        c.entity = readInt32(v["entity"], member(where, "entity"));
-    }
-    if (v.contains("box")) {
-        c.box = readBox(v["box"], member(where, "box"));
-    }
-    if (v.contains("attributes")) {
-        c.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    return c;
-}
-
-OwnerDesc readOwner(const json& v, const std::string& where) {
-    onlyMembers(v, {"status", "items", "comment"}, where);
-    OwnerDesc o;
-    if (v.contains("status")) {
-        o.status = readInt32(v["status"], member(where, "status"));
-    }
-    if (v.contains("items")) {
-        const json& items = v["items"];
-        const std::string at = member(where, "items");
-        if (!items.is_object()) {
-            refuse(at, "an object of item ids by kind is expected");
-        }
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            const std::string k = member(at, it.key());
-            const std::int32_t kind =
-                readDecimalKey(it.key(), k, "an item kind must be a decimal number");
-            if (!it.value().is_array()) {
-                refuse(k, "a list of item ids is expected");
-            }
-            std::vector<std::int32_t> ids;
-            for (std::size_t i = 0; i < it.value().size(); ++i) {
-                ids.push_back(readInt32(it.value()[i], element(k, i)));
-            }
-            o.items[kind] = std::move(ids);
-        }
-    }
-    return o;
-}
-
-LayerItemDesc readLayerItem(const json& v, const std::string& where) {
-    LayerItemDesc li;
-    if (v.is_null()) {
-        li.null = true;
-        return li;
-    }
-    onlyMembers(v, {"kind", "id", "owner", "comment"}, where);
-    if (!v.contains("kind")) {
-        refuse(where, "\"kind\" is missing");
-    }
-    li.kind = readInt32(v["kind"], member(where, "kind"));
-    if (v.contains("id")) {
-        li.id = readInt32(v["id"], member(where, "id"));
-    }
-    if (v.contains("owner")) {
-        if (li.kind != 0) {
-            refuse(member(where, "owner"), "only an item of kind 0 stands for an owner");
-        }
-        if (!v["owner"].is_null()) {
-            li.hasOwner = true;
-            li.owner = readOwner(v["owner"], member(where, "owner"));
-        }
-    }
-    return li;
-}
-
-LayerDesc readLayer(const json& v, const std::string& where) {
-    LayerDesc l;
-    if (v.is_null()) {
-        l.null = true;
-        return l;
-    }
-    onlyMembers(v, {"id", "name", "state", "items", "solid", "comment"}, where);
-    if (v.contains("id")) {
-        l.id = readInt32(v["id"], member(where, "id"));
-    }
-    if (v.contains("name")) {
-        l.name = readText(v["name"], member(where, "name"));
-    }
-    if (v.contains("state")) {
-        l.state = readInt32(v["state"], member(where, "state"));
-    }
-    if (v.contains("items") && !v["items"].is_null()) {
-        l.hasItems = true;
-        const std::string at = member(where, "items");
-        if (!v["items"].is_array()) {
-            refuse(at, "a list is expected");
-        }
-        for (std::size_t i = 0; i < v["items"].size(); ++i) {
-            l.items.push_back(readLayerItem(v["items"][i], element(at, i)));
-        }
-    }
-    if (v.contains("solid") && !v["solid"].is_null()) {
-        l.hasSolid = true;
-        l.solid = readInt32(v["solid"], member(where, "solid"));
-    }
-    return l;
-}
-
-// An optional triple: [x, y, z], or null (or left out) for none.
-TripleDesc readOptionalTriple(const json& v, const std::string& key, const std::string& where) {
-    TripleDesc t;
-    if (v.contains(key) && !v[key].is_null()) {
-        readTriple(v[key], member(where, key), t.xyz);
-        t.present = true;
-    }
-    return t;
-}
-
-// A datum: null, or {"id", "attributes", and the geometry of its kind}:
-// "point" for points, "line" {"start", "end"} for axes, "csys" {"origin",
-// "zAxis", "xAxis"} for planes; null or left out for none.
-DatumDesc readDatum(const json& v, DatumKind kind, const std::string& where) {
-    DatumDesc d;
-    if (v.is_null()) {
-        d.null = true;
-        return d;
-    }
-    static const char* const geometry[] = {"point", "line", "csys"};
-    onlyMembers(v, {"id", "attributes", geometry[kind], "comment"}, where);
-    if (!v.contains("id")) {
-        refuse(where, "\"id\" is missing");
-    }
-    d.id = readInt32(v["id"], member(where, "id"));
-    if (v.contains("attributes")) {
-        d.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    const char* key = geometry[kind];
-    if (!v.contains(key) || v[key].is_null()) {
-        return d;
-    }
-    d.hasGeometry = true;
-    const json& g = v[key];
-    const std::string at = member(where, key);
-    switch (kind) {
-    case kDatumPoints:
-        readTriple(g, at, d.point.xyz);
-        d.point.present = true;
-        break;
-    case kDatumAxes:
-        onlyMembers(g, {"start", "end"}, at);
-        d.start = readOptionalTriple(g, "start", at);
-        d.end = readOptionalTriple(g, "end", at);
-        break;
-    default:
-        onlyMembers(g, {"origin", "zAxis", "xAxis"}, at);
-        d.origin = readOptionalTriple(g, "origin", at);
-        d.zAxis = readOptionalTriple(g, "zAxis", at);
-        d.xAxis = readOptionalTriple(g, "xAxis", at);
-        break;
-    }
-    return d;
-}
-
-// "datums": {"points": [...] | null, "axes": [...] | null, "planes": [...] | null};
-// a list left out or null is no list, [] an empty one.
-void readDatums(const json& v, ModelDesc& d) {
-    onlyMembers(v, {"points", "axes", "planes", "comment"}, "datums");
-    static const char* const names[] = {"points", "axes", "planes"};
-    for (int k = 0; k < kDatumKinds; ++k) {
-        if (!v.contains(names[k]) || v[names[k]].is_null()) {
-            continue;
-        }
-        const std::string at = member("datums", names[k]);
-        if (!v[names[k]].is_array()) {
-            refuse(at, "a list is expected");
-        }
-        d.hasDatums[k] = true;
-        const json& list = v[names[k]];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            d.datums[k].push_back(readDatum(list[i], static_cast<DatumKind>(k), element(at, i)));
-        }
-    }
-}
-
-// A material: {"name": text, "properties": {"<index>": value}}.
-MaterialDesc readMaterial(const json& v, const std::string& where) {
-    onlyMembers(v, {"name", "properties", "comment"}, where);
-    MaterialDesc m;
-    if (v.contains("name")) {
-        m.name = readText(v["name"], member(where, "name"));
-    }
-    if (v.contains("properties")) {
-        const json& props = v["properties"];
-        const std::string at = member(where, "properties");
-        if (!props.is_object()) {
-            refuse(at, "an object of values by property index is expected");
-        }
-        for (auto it = props.begin(); it != props.end(); ++it) {
-            const std::string k = member(at, it.key());
-            const std::int32_t index =
-                readDecimalKey(it.key(), k, "a property index must be a decimal number");
-            m.properties[index] = readValue(it.value(), k);
-        }
-    }
-    return m;
-}
-
-FacetSetDesc readFacetSet(const json& v, const std::string& where) {
-    FacetSetDesc f;
-    if (v.is_null()) {
-        f.null = true;
-        return f;
-    }
-    onlyMembers(v, {"id", "vertices", "facets", "attributes", "comment"}, where);
-    if (v.contains("id")) {
-        f.id = readInt32(v["id"], member(where, "id"));
-    }
-    if (v.contains("vertices") && !v["vertices"].is_null()) {
-        f.hasVertices = true;
-        const std::string at = member(where, "vertices");
-        if (!v["vertices"].is_array()) {
-            refuse(at, "a list is expected");
-        }
-        for (std::size_t i = 0; i < v["vertices"].size(); ++i) {
-            const json& e = v["vertices"][i];
-            const std::string ea = element(at, i);
-            FacetVertexDesc vd;
-            if (e.is_null()) {
-                vd.null = true;
-            } else {
-                onlyMembers(e, {"point", "comment"}, ea);
-                if (e.contains("point") && !e["point"].is_null()) {
-                    vd.hasPoint = true;
-                    readTriple(e["point"], member(ea, "point"), vd.point);
-                }
-            }
-            f.vertices.push_back(vd);
-        }
-    }
-    if (v.contains("facets") && !v["facets"].is_null()) {
-        f.hasFacets = true;
-        const std::string at = member(where, "facets");
-        if (!v["facets"].is_array()) {
-            refuse(at, "a list is expected");
-        }
-        for (std::size_t i = 0; i < v["facets"].size(); ++i) {
-            const json& e = v["facets"][i];
-            const std::string ea = element(at, i);
-            FacetDesc fd;
-            if (e.is_null()) {
-                fd.null = true;
-            } else {
-                onlyMembers(e, {"indices", "normal", "comment"}, ea);
-                if (e.contains("indices") && !e["indices"].is_null()) {
-                    fd.hasIndices = true;
-                    const std::string ia = member(ea, "indices");
-                    if (!e["indices"].is_array()) {
-                        refuse(ia, "a list of integers is expected");
-                    }
-                    for (std::size_t j = 0; j < e["indices"].size(); ++j) {
-                        fd.indices.push_back(readInt32(e["indices"][j], element(ia, j)));
-                    }
-                }
-                if (e.contains("normal") && !e["normal"].is_null()) {
-                    fd.hasNormal = true;
-                    readTriple(e["normal"], member(ea, "normal"), fd.normal);
-                }
-            }
-            f.facets.push_back(std::move(fd));
-        }
-    }
-    if (v.contains("attributes")) {
-        f.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    return f;
-}
-
-// References between the item sections must name what exists.
-void checkItemReferences(const ModelDesc& d) {
-    std::map<std::int32_t, std::size_t> bodies;
-    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
-        if (!bodies.emplace(d.bodies[i].id, i).second) {
-            refuse(element("bodies", i) + ".id", "the body id is used twice");
-        }
-    }
-    std::map<std::int32_t, std::size_t> curves;
-    for (std::size_t i = 0; i < d.curveItems.size(); ++i) {
-        if (!d.curveItems[i].null && !curves.emplace(d.curveItems[i].id, i).second) {
-            refuse(element("curveItems", i) + ".id", "the curve item id is used twice");
-        }
-    }
-    for (std::size_t i = 0; i < d.bodyItems.size(); ++i) {
-        const BodyItemDesc& b = d.bodyItems[i];
-        if (b.hasBody && bodies.count(b.body) == 0) {
-            refuse(element("bodyItems", i) + ".body", "no body has this id");
-        }
-    }
-    if (d.hasSolidBody && bodies.count(d.solidBody) == 0) {
-        refuse("solidBody", "no body has this id");
-    }
-    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
-        const std::vector<std::int32_t>& results = d.bodies[i].conversion.bodies;
-        for (std::size_t k = 0; k < results.size(); ++k) {
-            if (bodies.count(results[k]) == 0) {
-                refuse(element(element("bodies", i) + ".conversion.bodies", k),
-                       "no body has this id");
-            }
-        }
-    }
-    std::map<std::int32_t, std::size_t> faces;
-    for (std::size_t i = 0; i < d.faceItems.size(); ++i) {
-        if (!faces.emplace(d.faceItems[i].id, i).second) {
-            refuse(element("faceItems", i) + ".id", "the face item id is used twice");
-        }
-    }
-    std::map<std::int32_t, std::size_t> edges;
-    for (std::size_t i = 0; i < d.edgeItems.size(); ++i) {
-        if (!edges.emplace(d.edgeItems[i].id, i).second) {
-            refuse(element("edgeItems", i) + ".id", "the edge item id is used twice");
-        }
-    }
-    for (std::size_t i = 0; i < d.layers.size(); ++i) {
-        const LayerDesc& l = d.layers[i];
-        const std::string at = element("layers", i);
-        if (l.hasSolid && bodies.count(l.solid) == 0) {
-            refuse(at + ".solid", "no body has this id");
-        }
-        for (std::size_t j = 0; j < l.items.size(); ++j) {
-            const LayerItemDesc& li = l.items[j];
-            if (!li.null && li.kind == 3 && curves.count(li.id) == 0) {
-                refuse(element(at + ".items", j) + ".id", "no curve item has this id");
-            }
-        }
-    }
-}
-
-ComponentDesc readComponent(const json& v, const std::string& where) {
-    onlyMembers(v,
-                {"name", "fileName", "state", "id", "type", "modelName", "proeFileName",
-                 "placement", "attributes", "comment"},
-                where);
-    ComponentDesc c;
-    if (!v.contains("fileName")) {
-        refuse(where, "\"fileName\" is missing");
-    }
-    c.fileNameUtf8 = readString(v["fileName"], member(where, "fileName"));
-    if (c.fileNameUtf8.empty()) {
-        refuse(member(where, "fileName"), "a file name cannot be empty");
-    }
-    c.fileName = xstring(c.fileNameUtf8);
-    c.name = v.contains("name") ? readText(v["name"], member(where, "name"))
-                                : xstring(stemOf(c.fileNameUtf8));
-    if (v.contains("state")) {
-        c.state = readInt32(v["state"], member(where, "state"));
-    }
-    if (v.contains("id")) {
-        c.id = readInt32(v["id"], member(where, "id"));
-    }
-    if (v.contains("type")) {
-        c.hasType = true;
-        c.type = readInt32(v["type"], member(where, "type"));
-    }
-    if (v.contains("modelName")) {
-        c.modelName = readText(v["modelName"], member(where, "modelName"));
-    }
-    if (v.contains("proeFileName")) {
-        c.hasProeFileName = true;
-        c.proeFileName = readText(v["proeFileName"], member(where, "proeFileName"));
-    }
-    if (v.contains("placement")) {
-        const json& p = v["placement"];
-        const std::string at = member(where, "placement");
-        if (p.is_null()) {
-            c.hasPlacement = false;
-        } else {
-            if (!p.is_array() || p.size() != 16) {
-                refuse(at, "16 numbers or null are expected");
-            }
-            for (std::size_t i = 0; i < 16; ++i) {
-                c.placement[i / 4][i % 4] = readNumber(p[i], element(at, i));
-            }
-        }
-    }
-    if (v.contains("attributes")) {
-        c.attributes = readAttributes(v["attributes"], member(where, "attributes"));
-    }
-    return c;
-}
-
-ListedComponentDesc readListed(const json& v, const std::string& where) {
-    ListedComponentDesc l;
-    if (v.is_null()) {
-        l.null = true;
-        return l;
-    }
-    onlyMembers(v, {"path", "comment"}, where);
-    if (!v.contains("path") || v["path"].is_null()) {
-        l.hasPath = false;
-    } else {
-        l.path = readInt32List(v["path"], member(where, "path"));
-    }
-    return l;
-}
-
-TrackerEntryDesc readTrackerEntry(const json& v, const std::string& where) {
-    TrackerEntryDesc e;
-    if (v.is_null()) {
-        e.null = true;
-        return e;
-    }
-    onlyMembers(v, {"names", "state", "comment"}, where);
-    if (!v.contains("names") || v["names"].is_null()) {
-        e.hasNames = false;
-    } else {
-        const json& names = v["names"];
-        if (!names.is_array()) {
-            refuse(member(where, "names"), "a list of names is expected");
-        }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            e.names.push_back(readText(names[i], element(member(where, "names"), i)));
-        }
-    }
-    if (v.contains("state")) {
-        e.state = readInt32(v["state"], member(where, "state"));
-    }
-    return e;
-}
-
-gstub::Fault readFault(const json& v, const std::string& where) {
-    onlyMembers(v, {"op", "kernel", "other", "refCountable", "call", "class", "comment"}, where);
-    gstub::Fault f;
-    if (!v.contains("op")) {
-        refuse(where, "\"op\" is missing");
-    }
-    f.op = readString(v["op"], member(where, "op"));
-    if (v.contains("kernel") == v.contains("other")) {
-        refuse(where, "exactly one of \"kernel\" and \"other\" is expected");
-    }
-    if (v.contains("kernel")) {
-        f.kernel = true;
-        f.number = readInt32(v["kernel"], member(where, "kernel"));
-    } else {
-        if (!readBool(v["other"], member(where, "other"))) {
-            refuse(member(where, "other"), "must be true");
-        }
-        f.kernel = false;
-    }
-    if (v.contains("refCountable")) {
-        f.refCountable = readBool(v["refCountable"], member(where, "refCountable"));
-    }
-    if (v.contains("call")) {
-        const json& call = v["call"];
-        if (call.is_string() && call.get<std::string>() == "every") {
-            f.call = gstub::kEveryCall;
-        } else {
-            f.call = readInt32(call, member(where, "call"));
-            if (f.call < 1) {
-                refuse(member(where, "call"), "a call number from 1, or \"every\", is expected");
-            }
-        }
-    }
-    if (v.contains("class")) {
-        f.className = readString(v["class"], member(where, "class"));
-    }
-    return f;
+template <class H> const H& the() {
+    static const H handler;
+    return handler;
 }
 
 bool headerKindOf(const std::string& line, HeaderKind& kind) {
@@ -1008,183 +92,1292 @@ ModelClass defaultClass(const ModelDesc& d) {
     return ModelClass::Part;
 }
 
-void readBody(const json& j, ModelDesc& d) {
-    onlyMembers(j, {"format",      "comment",    "name",       "typeCode",   "class",
-                    "lengthUnit",  "massUnit",   "unitFactor", "headerText", "nameStatus",
-                    "attributes",  "box",        "bodies",     "bodyItems",  "curveItems",
-                    "layers",      "components", "tracker",    "component",  "faults",
-                    "none",        "datums",     "material",   "facetSets",  "listedComponents",
-                    "versionText", "solidBody",  "tolerances", "faceItems",  "edgeItems"},
-                "");
-    if (j.contains("format") && readInt32(j["format"], "format") != 1) {
-        refuse("format", "only format 1 is known");
-    }
-    if (j.contains("class")) {
-        const std::string c = readString(j["class"], "class");
-        if (c == "part") {
-            d.modelClass = ModelClass::Part;
-        } else if (c == "assembly") {
-            d.modelClass = ModelClass::Assembly;
-        } else if (c == "proeAssembly") {
-            d.modelClass = ModelClass::ProEAssembly;
-        } else {
-            refuse("class", "\"part\", \"assembly\" or \"proeAssembly\" is expected");
-        }
-    } else {
-        d.modelClass = defaultClass(d);
-    }
-    d.typeCode = d.isAssembly() ? 0 : 1;
-    d.name = xstring(d.stem);
-    d.headerText = xstring(d.headerLines.empty() ? std::string() : d.headerLines.front());
-    d.instanceName = xstring(d.stem);
-    d.instanceFileName = xstring(d.fileName);
+// ---- Texts and values ------------------------------------------------------
 
-    if (j.contains("name")) {
-        d.name = readText(j["name"], "name");
+// A text: "..." (both forms), null (no string object), or
+// {"narrow": "...", "wide": "..."} with the forms given.
+class TextHandler final : public ObjectHandler<xstring> {
+    enum { kNarrow, kWide };
+    struct Forms {
+        std::string narrow, wide;
+    };
+
+public:
+    TextHandler() : ObjectHandler({"narrow", "wide"}, false) {}
+    std::string expected() const override {
+        return "a text (a string, null or {\"narrow\", \"wide\"}) is expected";
     }
-    if (j.contains("typeCode")) {
-        d.typeCode = readInt32(j["typeCode"], "typeCode");
-    }
-    if (j.contains("lengthUnit")) {
-        d.lengthUnit = readUint32(j["lengthUnit"], "lengthUnit");
-    }
-    if (j.contains("massUnit")) {
-        d.massUnit = readUint32(j["massUnit"], "massUnit");
-    }
-    if (j.contains("unitFactor")) {
-        d.unitFactor = readNumber(j["unitFactor"], "unitFactor");
-    }
-    if (j.contains("headerText")) {
-        d.headerText = readText(j["headerText"], "headerText");
-    }
-    if (j.contains("versionText")) {
-        d.versionText = readText(j["versionText"], "versionText");
-    }
-    if (j.contains("nameStatus")) {
-        d.nameStatus = readInt32(j["nameStatus"], "nameStatus");
-    }
-    if (j.contains("attributes")) {
-        d.attributes = readAttributes(j["attributes"], "attributes");
-    }
-    if (j.contains("box")) {
-        d.box = readBox(j["box"], "box");
-    }
-    if (j.contains("bodies")) {
-        readArray(j["bodies"], "bodies", [&](const json& v, const std::string& at) {
-            d.bodies.push_back(readBodyDesc(v, at));
-        });
-    }
-    if (j.contains("solidBody") && !j["solidBody"].is_null()) {
-        d.hasSolidBody = true;
-        d.solidBody = readInt32(j["solidBody"], "solidBody");
-    }
-    if (j.contains("tolerances")) {
-        const json& t = j["tolerances"];
-        onlyMembers(t, {"angular", "linear", "comment"}, "tolerances");
-        if (t.contains("angular")) {
-            d.angularTolerance = readNumber(t["angular"], "tolerances.angular");
-        }
-        if (t.contains("linear")) {
-            d.linearTolerance = readNumber(t["linear"], "tolerances.linear");
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        xstring& out = *static_cast<xstring*>(target);
+        if (v.kind == Scalar::Kind::String) {
+            out = xstring(*v.string);
+        } else if (v.kind == Scalar::Kind::Null) {
+            out = xstring();
+        } else {
+            r.refuse(expected());
         }
     }
-    if (j.contains("faceItems")) {
-        readArray(j["faceItems"], "faceItems", [&](const json& v, const std::string& at) {
-            d.faceItems.push_back(readFaceItem(v, at));
-        });
+
+protected:
+    void readMember(JsonReader& r, xstring&, int m) const override {
+        Forms& forms = r.scratch<Forms>();
+        r.read(stringHandler(), m == kNarrow ? &forms.narrow : &forms.wide);
     }
-    if (j.contains("edgeItems")) {
-        readArray(j["edgeItems"], "edgeItems", [&](const json& v, const std::string& at) {
-            d.edgeItems.push_back(readFaceItem(v, at));
-        });
+    void finish(JsonReader& r, xstring& out) const override {
+        const Forms& forms = r.scratch<Forms>();
+        out = xstring::FromForms(forms.narrow, utf8ToUtf16(forms.wide));
     }
-    if (j.contains("bodyItems")) {
-        d.hasBodyItems = true;
-        readArray(j["bodyItems"], "bodyItems", [&](const json& v, const std::string& at) {
-            d.bodyItems.push_back(readBodyItem(v, at));
-        });
-    }
-    if (j.contains("curveItems")) {
-        d.hasCurveItems = true;
-        readArray(j["curveItems"], "curveItems", [&](const json& v, const std::string& at) {
-            d.curveItems.push_back(readCurveItem(v, at));
-        });
-    }
-    if (j.contains("layers")) {
-        d.hasLayers = true;
-        readArray(j["layers"], "layers", [&](const json& v, const std::string& at) {
-            d.layers.push_back(readLayer(v, at));
-        });
-    }
-    if (j.contains("datums")) {
-        readDatums(j["datums"], d);
-    }
-    if (j.contains("material") && !j["material"].is_null()) {
-        d.hasMaterial = true;
-        d.material = readMaterial(j["material"], "material");
-    }
-    if (j.contains("facetSets")) {
-        d.hasFacetSets = true;
-        readArray(j["facetSets"], "facetSets", [&](const json& v, const std::string& at) {
-            d.facetSets.push_back(readFacetSet(v, at));
-        });
-    }
-    checkItemReferences(d);
-    if (j.contains("components") || j.contains("tracker")) {
-        if (!d.isAssembly()) {
-            refuse(j.contains("components") ? "components" : "tracker",
-                   "only an assembly has components and tracker entries");
+};
+
+// What {"type": T, "value": V} holds as V until T is known.
+struct ValuePayload {
+    Scalar scalar;
+    std::string string;
+    bool isTextObject = false;
+    xstring text;
+};
+
+class ValuePayloadHandler final : public ObjectHandler<ValuePayload> {
+public:
+    ValuePayloadHandler() : ObjectHandler({"narrow", "wide"}, false) {}
+    std::string expected() const override { return "a value is expected"; }
+    void scalar(JsonReader&, void* target, const Scalar& v) const override {
+        ValuePayload& p = *static_cast<ValuePayload*>(target);
+        p.scalar = v;
+        if (v.kind == Scalar::Kind::String) {
+            p.string = std::move(*v.string);
+            p.scalar.string = nullptr;
         }
     }
-    if (j.contains("components")) {
-        readArray(j["components"], "components", [&](const json& v, const std::string& at) {
-            d.components.push_back(readComponent(v, at));
-            if (!v.contains("id")) {
-                d.components.back().id = static_cast<std::int32_t>(d.components.size());
+    void object(JsonReader&, void* target) const override {
+        static_cast<ValuePayload*>(target)->isTextObject = true;
+    }
+    void member(JsonReader& r, void* target, std::string_view key) const override {
+        // A text object: read as a text would be.
+        the<TextHandler>().member(r, &static_cast<ValuePayload*>(target)->text, key);
+    }
+    void end(JsonReader& r, void* target) const override {
+        the<TextHandler>().end(r, &static_cast<ValuePayload*>(target)->text);
+    }
+
+protected:
+    void readMember(JsonReader&, ValuePayload&, int) const override {}
+};
+
+// A value: integer (2), true/false (6), a number with a fraction or exponent
+// (7), a text (8), null (0), or {"type": code, "value": ...}.
+class ValueHandler final : public ObjectHandler<xany> {
+    enum { kType, kValue };
+    struct Parts {
+        std::int32_t type = 0;
+        ValuePayload value;
+    };
+
+public:
+    ValueHandler() : ObjectHandler({"type", "value"}, false) {}
+    std::string expected() const override { return "a value is expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        xany& out = *static_cast<xany*>(target);
+        switch (v.kind) {
+        case Scalar::Kind::Null:
+            out = xany();
+            break;
+        case Scalar::Kind::Bool:
+            out = xany::FromBool(v.boolean);
+            break;
+        case Scalar::Kind::Int:
+        case Scalar::Kind::Unsigned:
+            out = xany::FromInt32(scalarInt32(r, v));
+            break;
+        case Scalar::Kind::Float:
+            out = xany::FromDouble(v.number);
+            break;
+        case Scalar::Kind::String:
+            out = xany::FromText(xstring(*v.string));
+            break;
+        }
+    }
+
+protected:
+    void readMember(JsonReader& r, xany&, int m) const override {
+        Parts& parts = r.scratch<Parts>();
+        if (m == kType) {
+            r.read(int32Handler(), &parts.type);
+        } else {
+            r.read(the<ValuePayloadHandler>(), &parts.value);
+        }
+    }
+    void finish(JsonReader& r, xany& out) const override {
+        require(r, kType);
+        const Parts& parts = r.scratch<Parts>();
+        const bool has = r.seen(kValue);
+        const ValuePayload& p = parts.value;
+        const Scalar& s = p.scalar;
+        const bool textObject = has && p.isTextObject;
+        switch (parts.type) {
+        case xany::kInt32:
+            if (has && (textObject || !s.isInteger())) {
+                refuseMember(r, kValue, "an integer is expected");
             }
-        });
-    }
-    if (j.contains("listedComponents")) {
-        if (d.modelClass != ModelClass::ProEAssembly) {
-            refuse("listedComponents", "only a Pro/ENGINEER assembly lists components");
-        }
-        d.hasListed = true;
-        readArray(
-            j["listedComponents"], "listedComponents",
-            [&](const json& v, const std::string& at) { d.listed.push_back(readListed(v, at)); });
-    }
-    if (j.contains("tracker")) {
-        readArray(j["tracker"], "tracker", [&](const json& v, const std::string& at) {
-            d.tracker.push_back(readTrackerEntry(v, at));
-        });
-    }
-    if (j.contains("component")) {
-        if (d.kind != HeaderKind::InstPart) {
-            refuse("component", "only a part instance file (INST_PART) has a component");
-        }
-        const json& c = j["component"];
-        onlyMembers(c, {"name", "fileName", "comment"}, "component");
-        if (c.contains("name")) {
-            d.instanceName = readText(c["name"], "component.name");
-        }
-        if (c.contains("fileName")) {
-            d.instanceFileName = readText(c["fileName"], "component.fileName");
-        }
-    }
-    if (j.contains("faults")) {
-        readArray(j["faults"], "faults", [&](const json& v, const std::string& at) {
-            d.faults.push_back(readFault(v, at));
-        });
-    }
-    if (j.contains("none")) {
-        readArray(j["none"], "none", [&](const json& v, const std::string& at) {
-            gstub::None what;
-            if (!noneFromName(readString(v, at), what)) {
-                refuse(at, "unknown none switch \"" + v.get<std::string>() + "\"");
+            if (has && (s.kind == Scalar::Kind::Unsigned ||
+                        s.integer < std::numeric_limits<std::int32_t>::min() ||
+                        s.integer > std::numeric_limits<std::int32_t>::max())) {
+                refuseMember(r, kValue, "the integer is out of the 32-bit range");
             }
-            d.none.push_back(what);
-        });
+            out = xany::FromInt32(has ? static_cast<std::int32_t>(s.integer) : 0);
+            break;
+        case xany::kBool:
+            if (has && (textObject || s.kind != Scalar::Kind::Bool)) {
+                refuseMember(r, kValue, "true or false is expected");
+            }
+            out = xany::FromBool(has && s.boolean);
+            break;
+        case xany::kDouble:
+            if (has && (textObject || !s.isNumber())) {
+                refuseMember(r, kValue, "a number is expected");
+            }
+            out = xany::FromDouble(has ? s.asDouble() : 0.0);
+            break;
+        case xany::kText:
+            if (!has) {
+                out = xany::FromText(xstring());
+            } else if (textObject) {
+                out = xany::FromText(p.text);
+            } else if (s.kind == Scalar::Kind::String) {
+                out = xany::FromText(xstring(p.string));
+            } else if (s.kind == Scalar::Kind::Null) {
+                out = xany::FromText(xstring());
+            } else {
+                refuseMember(r, kValue, the<TextHandler>().expected());
+            }
+            break;
+        default:
+            if (has) {
+                refuseMember(r, kValue,
+                             "a value of type " + std::to_string(parts.type) + " cannot be given");
+            }
+            out = xany::OfType(parts.type);
+            break;
+        }
     }
+};
+
+// ---- Attributes, boxes -----------------------------------------------------
+
+// A box: {"min": [x, y, z], "max": [x, y, z]}, or null for none.
+class BoxHandler final : public ObjectHandler<BoxDesc> {
+    enum { kMin, kMax };
+
+public:
+    BoxHandler() : ObjectHandler({"min", "max"}, false) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, BoxDesc& b) const override { b = BoxDesc(); }
+    void readMember(JsonReader& r, BoxDesc& b, int m) const override {
+        r.read(tripleHandler(), m == kMin ? b.min : b.max);
+    }
+    void finish(JsonReader& r, BoxDesc& b) const override {
+        if (!r.seen(kMin) || !r.seen(kMax)) {
+            r.refuse("a box has both \"min\" and \"max\"");
+        }
+        b.present = true;
+    }
+};
+
+class AttributeTargetHandler final : public ObjectHandler<AttributeDesc> {
+    enum { kKind, kItem };
+
+public:
+    AttributeTargetHandler() : ObjectHandler({"kind", "item"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, AttributeDesc& a, int m) const override {
+        r.read(int32Handler(), m == kKind ? &a.targetKind : &a.targetItem);
+    }
+};
+
+class AttributeReferenceHandler final : public ObjectHandler<AttributeDesc> {
+public:
+    AttributeReferenceHandler() : ObjectHandler({"pathIds"}) {}
+
+protected:
+    void readMember(JsonReader& r, AttributeDesc& a, int) const override {
+        r.readOrNull(int32ListHandler(), &a.referencePath, a.hasReferencePath);
+    }
+};
+
+// An attribute item: null, or an object whose "type" decides which members
+// it may have; the type may come after them, so they are checked at its end.
+class AttributeHandler final : public ObjectHandler<AttributeDesc> {
+    enum {
+        kType,
+        kTarget,
+        kReference,
+        kName,
+        kCategory,
+        kValue,
+        kColor,
+        kHighlight,
+        kAmbient,
+        kDiffuse,
+        kSpecular,
+        kShininess,
+        kTransparency,
+        kExtraScalar,
+        kExtraInteger,
+        kText,
+        kMembers
+    };
+    struct Parts {
+        std::string type = "general";
+        bool hasCategory = false;
+    };
+
+public:
+    AttributeHandler()
+        : ObjectHandler({"type", "target", "reference", "name", "category", "value", "color",
+                         "highlight", "ambient", "diffuse", "specular", "shininess", "transparency",
+                         "extraScalar", "extraInteger", "text"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, AttributeDesc& a) const override { a.null = true; }
+    void readMember(JsonReader& r, AttributeDesc& a, int m) const override {
+        Parts& parts = r.scratch<Parts>();
+        switch (m) {
+        case kType:
+            r.read(stringHandler(), &parts.type);
+            break;
+        case kTarget:
+            r.readOrNull(the<AttributeTargetHandler>(), &a, a.hasTarget);
+            break;
+        case kReference:
+            r.readOrNull(the<AttributeReferenceHandler>(), &a, a.hasReference);
+            break;
+        case kName:
+            r.read(the<TextHandler>(), &a.name);
+            break;
+        case kCategory:
+            r.readOrNull(int32Handler(), &a.category, parts.hasCategory);
+            break;
+        case kValue:
+            r.read(the<ValueHandler>(), &a.value);
+            break;
+        case kColor:
+            r.readOrNull(tripleHandler(), a.color, a.hasColor);
+            break;
+        case kHighlight:
+            r.readOrNull(tripleHandler(), a.highlight, a.hasHighlight);
+            break;
+        case kAmbient:
+            r.read(numberHandler(), &a.ambient);
+            break;
+        case kDiffuse:
+            r.read(numberHandler(), &a.diffuse);
+            break;
+        case kSpecular:
+            r.read(numberHandler(), &a.specular);
+            break;
+        case kShininess:
+            r.read(numberHandler(), &a.shininess);
+            break;
+        case kTransparency:
+            r.read(numberHandler(), &a.transparency);
+            break;
+        case kExtraScalar:
+            r.read(numberHandler(), &a.extraScalar);
+            break;
+        case kExtraInteger:
+            r.read(int32Handler(), &a.extraInteger);
+            break;
+        case kText:
+            r.read(the<TextHandler>(), &a.text);
+            break;
+        }
+    }
+    void finish(JsonReader& r, AttributeDesc& a) const override {
+        const Parts& parts = r.scratch<Parts>();
+        static const int general[] = {kName, kCategory, kValue};
+        static const int color[] = {kColor,        kHighlight,   kAmbient,
+                                    kDiffuse,      kSpecular,    kShininess,
+                                    kTransparency, kExtraScalar, kExtraInteger};
+        static const int name[] = {kText};
+        const int* own = nullptr;
+        std::size_t count = 0;
+        if (parts.type == "general") {
+            a.type = AttributeType::General;
+            own = general;
+            count = std::size(general);
+        } else if (parts.type == "other") {
+            a.type = AttributeType::Other;
+        } else if (parts.type == "color") {
+            a.type = AttributeType::Color;
+            own = color;
+            count = std::size(color);
+        } else if (parts.type == "name") {
+            a.type = AttributeType::Name;
+            own = name;
+            count = std::size(name);
+        } else {
+            refuseMember(r, kType, "\"general\", \"other\", \"color\" or \"name\" is expected");
+        }
+        // The first member in the file that the type does not have.
+        int stray = -1;
+        for (int m = kName; m < kMembers; ++m) {
+            if (r.seen(m) && std::find(own, own + count, m) == own + count &&
+                (stray < 0 || r.memberLine(m) < r.memberLine(stray))) {
+                stray = m;
+            }
+        }
+        if (stray >= 0) {
+            static const char* const names[] = {
+                "type",         "target",      "reference",    "name",    "category", "value",
+                "color",        "highlight",   "ambient",      "diffuse", "specular", "shininess",
+                "transparency", "extraScalar", "extraInteger", "text"};
+            refuseMember(r, stray, "unknown member \"" + std::string(names[stray]) + "\"");
+        }
+        if (r.seen(kCategory) && !parts.hasCategory) {
+            a.hasDescriptor = false;
+        }
+    }
+};
+
+using AttributeListHandler = ListHandler<AttributeDesc>;
+const Handler& attributesHandler() {
+    static const AttributeListHandler list(the<AttributeHandler>(),
+                                           "a list of attributes is expected");
+    static const DecimalMapHandler<AttributeLists> map(
+        list, "an object of attribute lists by kind is expected",
+        "an attribute kind must be a decimal number");
+    return map;
+}
+
+// ---- Bodies and items ------------------------------------------------------
+
+const Handler& bodyRefHandler() {
+    static const IdHandler h(kBodyIds, true);
+    return h;
+}
+
+const Handler& bodyRefListHandler() {
+    static const ListHandler<std::int32_t> h(bodyRefHandler(), "a list of integers is expected");
+    return h;
+}
+
+class CorrespondenceHandler final : public ObjectHandler<CorrespondenceDesc> {
+    enum { kFace, kItem, kSourceIds };
+
+public:
+    CorrespondenceHandler() : ObjectHandler({"face", "item", "sourceIds"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, CorrespondenceDesc& c) const override { c.null = true; }
+    void readMember(JsonReader& r, CorrespondenceDesc& c, int m) const override {
+        switch (m) {
+        case kFace:
+            c.result = CorrespondenceDesc::Result::Face;
+            r.read(int32Handler(), &c.id);
+            break;
+        case kItem:
+            c.result = CorrespondenceDesc::Result::Item;
+            r.read(int32Handler(), &c.id);
+            break;
+        case kSourceIds:
+            r.read(int32ListHandler(), &c.sourceIds);
+            break;
+        }
+    }
+    void finish(JsonReader& r, CorrespondenceDesc&) const override {
+        if (r.seen(kFace) && r.seen(kItem)) {
+            r.refuse("\"face\" and \"item\" exclude each other");
+        }
+    }
+};
+
+class ConversionHandler final : public ObjectHandler<ConversionDesc> {
+    enum { kSucceeded, kBodies, kCorrespondences };
+
+public:
+    ConversionHandler() : ObjectHandler({"succeeded", "bodies", "correspondences"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, ConversionDesc& c) const override { c.hasResult = false; }
+    void readMember(JsonReader& r, ConversionDesc& c, int m) const override {
+        static const ListHandler<CorrespondenceDesc> correspondences(the<CorrespondenceHandler>());
+        switch (m) {
+        case kSucceeded:
+            r.read(boolHandler(), &c.succeeded);
+            break;
+        case kBodies:
+            c.hasBodies = true;
+            r.read(bodyRefListHandler(), &c.bodies);
+            break;
+        case kCorrespondences:
+            r.read(correspondences, &c.correspondences);
+            break;
+        }
+    }
+};
+
+// Face and edge items: {"id", "attributes"}, ids unique among their kind.
+template <int Space> class FaceItemHandler final : public ObjectHandler<FaceItemDesc> {
+    enum { kId, kAttributes };
+
+public:
+    FaceItemHandler() : ObjectHandler({"id", "attributes"}) {}
+
+protected:
+    void readMember(JsonReader& r, FaceItemDesc& f, int m) const override {
+        static const IdHandler id(Space, false);
+        if (m == kId) {
+            r.read(id, &f.id);
+        } else {
+            r.read(attributesHandler(), &f.attributes);
+        }
+    }
+    void finish(JsonReader& r, FaceItemDesc&) const override { require(r, kId); }
+};
+
+class BodyHandler final : public ObjectHandler<BodyDesc> {
+    enum { kId, kBox, kAttributes, kFlag, kConversion };
+
+public:
+    BodyHandler() : ObjectHandler({"id", "box", "attributes", "flag", "conversion"}) {}
+
+protected:
+    void readMember(JsonReader& r, BodyDesc& b, int m) const override {
+        static const IdHandler id(kBodyIds, false);
+        switch (m) {
+        case kId:
+            r.read(id, &b.id);
+            break;
+        case kBox:
+            r.read(the<BoxHandler>(), &b.box);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &b.attributes);
+            break;
+        case kFlag:
+            r.read(boolHandler(), &b.flag);
+            break;
+        case kConversion:
+            r.read(the<ConversionHandler>(), &b.conversion);
+            break;
+        }
+    }
+    void finish(JsonReader& r, BodyDesc&) const override { require(r, kId); }
+};
+
+class BodyItemHandler final : public ObjectHandler<BodyItemDesc> {
+    enum { kId, kBody, kAttributes };
+
+public:
+    BodyItemHandler() : ObjectHandler({"id", "body", "attributes"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, BodyItemDesc& b) const override { b.null = true; }
+    void readMember(JsonReader& r, BodyItemDesc& b, int m) const override {
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &b.id);
+            break;
+        case kBody:
+            r.readOrNull(bodyRefHandler(), &b.body, b.hasBody);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &b.attributes);
+            break;
+        }
+    }
+};
+
+class CurveItemHandler final : public ObjectHandler<CurveItemDesc> {
+    enum { kId, kEntity, kBox, kAttributes };
+
+public:
+    CurveItemHandler() : ObjectHandler({"id", "entity", "box", "attributes"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, CurveItemDesc& c) const override { c.null = true; }
+    void readMember(JsonReader& r, CurveItemDesc& c, int m) const override {
+        static const IdHandler id(kCurveItemIds, false);
+        switch (m) {
+        case kId:
+            r.read(id, &c.id);
+            break;
+        case kEntity:
+            r.readOrNull(int32Handler(), &c.entity, c.hasEntity);
+            break;
+        case kBox:
+            r.read(the<BoxHandler>(), &c.box);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &c.attributes);
+            break;
+        }
+    }
+    void finish(JsonReader& r, CurveItemDesc&) const override { require(r, kId); }
+};
+
+// ---- Layers ----------------------------------------------------------------
+
+class OwnerHandler final : public ObjectHandler<OwnerDesc> {
+    enum { kStatus, kItems };
+
+public:
+    OwnerHandler() : ObjectHandler({"status", "items"}) {}
+
+protected:
+    void readMember(JsonReader& r, OwnerDesc& o, int m) const override {
+        static const ListHandler<std::int32_t> ids(int32Handler(),
+                                                   "a list of item ids is expected");
+        static const DecimalMapHandler<std::map<std::int32_t, std::vector<std::int32_t>>> items(
+            ids, "an object of item ids by kind is expected",
+            "an item kind must be a decimal number");
+        if (m == kStatus) {
+            r.read(int32Handler(), &o.status);
+        } else {
+            r.read(items, &o.items);
+        }
+    }
+};
+
+class LayerItemHandler final : public ObjectHandler<LayerItemDesc> {
+    enum { kKind, kId, kOwner };
+
+public:
+    LayerItemHandler() : ObjectHandler({"kind", "id", "owner"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, LayerItemDesc& li) const override { li.null = true; }
+    void readMember(JsonReader& r, LayerItemDesc& li, int m) const override {
+        switch (m) {
+        case kKind:
+            r.read(int32Handler(), &li.kind);
+            break;
+        case kId:
+            r.read(int32Handler(), &li.id);
+            break;
+        case kOwner:
+            r.readOrNull(the<OwnerHandler>(), &li.owner, li.hasOwner);
+            break;
+        }
+    }
+    void finish(JsonReader& r, LayerItemDesc& li) const override {
+        require(r, kKind);
+        if (r.seen(kOwner) && li.kind != 0) {
+            refuseMember(r, kOwner, "only an item of kind 0 stands for an owner");
+        }
+        // Items of kind 3 are the curve items of that id.
+        if (li.kind == 3) {
+            r.refer(kCurveItemIds, li.id, kId, "id");
+        }
+    }
+};
+
+class LayerHandler final : public ObjectHandler<LayerDesc> {
+    enum { kId, kName, kState, kItems, kSolid };
+
+public:
+    LayerHandler() : ObjectHandler({"id", "name", "state", "items", "solid"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, LayerDesc& l) const override { l.null = true; }
+    void readMember(JsonReader& r, LayerDesc& l, int m) const override {
+        static const ListHandler<LayerItemDesc> items(the<LayerItemHandler>());
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &l.id);
+            break;
+        case kName:
+            r.read(the<TextHandler>(), &l.name);
+            break;
+        case kState:
+            r.read(int32Handler(), &l.state);
+            break;
+        case kItems:
+            r.readOrNull(items, &l.items, l.hasItems);
+            break;
+        case kSolid:
+            r.readOrNull(bodyRefHandler(), &l.solid, l.hasSolid);
+            break;
+        }
+    }
+};
+
+// ---- Datums ------------------------------------------------------------------
+
+class DatumLineHandler final : public ObjectHandler<DatumDesc> {
+public:
+    DatumLineHandler() : ObjectHandler({"start", "end"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, DatumDesc& d, int m) const override {
+        TripleDesc& t = m == 0 ? d.start : d.end;
+        r.readOrNull(tripleHandler(), t.xyz, t.present);
+    }
+};
+
+class DatumCsysHandler final : public ObjectHandler<DatumDesc> {
+public:
+    DatumCsysHandler() : ObjectHandler({"origin", "zAxis", "xAxis"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, DatumDesc& d, int m) const override {
+        TripleDesc& t = m == 0 ? d.origin : m == 1 ? d.zAxis : d.xAxis;
+        r.readOrNull(tripleHandler(), t.xyz, t.present);
+    }
+};
+
+// A datum: null, or {"id", "attributes", and the geometry of its kind}:
+// "point" for points, "line" {"start", "end"} for axes, "csys" {"origin",
+// "zAxis", "xAxis"} for planes; null or left out for none.
+template <DatumKind Kind> class DatumHandler final : public ObjectHandler<DatumDesc> {
+    enum { kId, kAttributes, kGeometry };
+    static constexpr const char* kGeometryName = Kind == kDatumPoints ? "point"
+                                                 : Kind == kDatumAxes ? "line"
+                                                                      : "csys";
+
+public:
+    DatumHandler() : ObjectHandler({"id", "attributes", kGeometryName}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, DatumDesc& d) const override { d.null = true; }
+    void readMember(JsonReader& r, DatumDesc& d, int m) const override {
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &d.id);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &d.attributes);
+            break;
+        default:
+            if (Kind == kDatumPoints) {
+                r.readOrNull(tripleHandler(), d.point.xyz, d.hasGeometry);
+            } else if (Kind == kDatumAxes) {
+                r.readOrNull(the<DatumLineHandler>(), &d, d.hasGeometry);
+            } else {
+                r.readOrNull(the<DatumCsysHandler>(), &d, d.hasGeometry);
+            }
+            break;
+        }
+    }
+    void finish(JsonReader& r, DatumDesc& d) const override {
+        require(r, kId);
+        if (Kind == kDatumPoints) {
+            d.point.present = d.hasGeometry;
+        }
+    }
+};
+
+// "datums": {"points": [...] | null, "axes": [...] | null, "planes": [...] | null};
+// a list left out or null is no list, [] an empty one.
+class DatumsHandler final : public ObjectHandler<ModelDesc> {
+public:
+    DatumsHandler() : ObjectHandler({"points", "axes", "planes"}) {}
+
+protected:
+    void readMember(JsonReader& r, ModelDesc& d, int m) const override {
+        static const ListHandler<DatumDesc> points(the<DatumHandler<kDatumPoints>>());
+        static const ListHandler<DatumDesc> axes(the<DatumHandler<kDatumAxes>>());
+        static const ListHandler<DatumDesc> planes(the<DatumHandler<kDatumPlanes>>());
+        const Handler* lists[] = {&points, &axes, &planes};
+        r.readOrNull(*lists[m], &d.datums[m], d.hasDatums[m]);
+    }
+};
+
+// ---- Material and facet sets -----------------------------------------------
+
+// A material: {"name": text, "properties": {"<index>": value}}.
+class MaterialHandler final : public ObjectHandler<MaterialDesc> {
+    enum { kName, kProperties };
+
+public:
+    MaterialHandler() : ObjectHandler({"name", "properties"}) {}
+
+protected:
+    void readMember(JsonReader& r, MaterialDesc& mat, int m) const override {
+        static const DecimalMapHandler<std::map<std::int32_t, xany>> properties(
+            the<ValueHandler>(), "an object of values by property index is expected",
+            "a property index must be a decimal number");
+        if (m == kName) {
+            r.read(the<TextHandler>(), &mat.name);
+        } else {
+            r.read(properties, &mat.properties);
+        }
+    }
+};
+
+class FacetVertexHandler final : public ObjectHandler<FacetVertexDesc> {
+public:
+    FacetVertexHandler() : ObjectHandler({"point"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, FacetVertexDesc& v) const override { v.null = true; }
+    void readMember(JsonReader& r, FacetVertexDesc& v, int) const override {
+        r.readOrNull(tripleHandler(), v.point, v.hasPoint);
+    }
+};
+
+class FacetHandler final : public ObjectHandler<FacetDesc> {
+    enum { kIndices, kNormal };
+
+public:
+    FacetHandler() : ObjectHandler({"indices", "normal"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, FacetDesc& f) const override { f.null = true; }
+    void readMember(JsonReader& r, FacetDesc& f, int m) const override {
+        if (m == kIndices) {
+            r.readOrNull(int32ListHandler(), &f.indices, f.hasIndices);
+        } else {
+            r.readOrNull(tripleHandler(), f.normal, f.hasNormal);
+        }
+    }
+};
+
+class FacetSetHandler final : public ObjectHandler<FacetSetDesc> {
+    enum { kId, kVertices, kFacets, kAttributes };
+
+public:
+    FacetSetHandler() : ObjectHandler({"id", "vertices", "facets", "attributes"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, FacetSetDesc& f) const override { f.null = true; }
+    void readMember(JsonReader& r, FacetSetDesc& f, int m) const override {
+        static const ListHandler<FacetVertexDesc> vertices(the<FacetVertexHandler>());
+        static const ListHandler<FacetDesc> facets(the<FacetHandler>());
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &f.id);
+            break;
+        case kVertices:
+            r.readOrNull(vertices, &f.vertices, f.hasVertices);
+            break;
+        case kFacets:
+            r.readOrNull(facets, &f.facets, f.hasFacets);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &f.attributes);
+            break;
+        }
+    }
+};
+
+// ---- Assemblies, instances, faults -----------------------------------------
+
+// A placement: 16 numbers, or null for none.
+class PlacementHandler final : public Handler {
+public:
+    std::string expected() const override { return "16 numbers or null are expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        if (v.kind != Scalar::Kind::Null) {
+            r.refuse(expected());
+        }
+        static_cast<ComponentDesc*>(target)->hasPlacement = false;
+    }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t i) const override {
+        if (i >= 16) {
+            r.refuse(expected());
+        }
+        r.read(numberHandler(), &static_cast<ComponentDesc*>(target)->placement[i / 4][i % 4]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 16) {
+            r.refuse(expected());
+        }
+    }
+};
+
+class ComponentHandler final : public ObjectHandler<ComponentDesc> {
+    enum {
+        kName,
+        kFileName,
+        kState,
+        kId,
+        kType,
+        kModelName,
+        kProeFileName,
+        kPlacement,
+        kAttributes
+    };
+
+public:
+    ComponentHandler()
+        : ObjectHandler({"name", "fileName", "state", "id", "type", "modelName", "proeFileName",
+                         "placement", "attributes"}) {}
+
+protected:
+    void readMember(JsonReader& r, ComponentDesc& c, int m) const override {
+        switch (m) {
+        case kName:
+            r.read(the<TextHandler>(), &c.name);
+            break;
+        case kFileName:
+            r.read(stringHandler(), &c.fileNameUtf8);
+            break;
+        case kState:
+            r.read(int32Handler(), &c.state);
+            break;
+        case kId:
+            r.read(int32Handler(), &c.id);
+            break;
+        case kType:
+            c.hasType = true;
+            r.read(int32Handler(), &c.type);
+            break;
+        case kModelName:
+            r.read(the<TextHandler>(), &c.modelName);
+            break;
+        case kProeFileName:
+            c.hasProeFileName = true;
+            r.read(the<TextHandler>(), &c.proeFileName);
+            break;
+        case kPlacement:
+            r.read(the<PlacementHandler>(), &c);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &c.attributes);
+            break;
+        }
+    }
+    void finish(JsonReader& r, ComponentDesc& c) const override {
+        require(r, kFileName);
+        if (c.fileNameUtf8.empty()) {
+            refuseMember(r, kFileName, "a file name cannot be empty");
+        }
+        c.fileName = xstring(c.fileNameUtf8);
+        if (!r.seen(kName)) {
+            c.name = xstring(stemOf(c.fileNameUtf8));
+        }
+        // By default the position in the list, from 1.
+        if (!r.seen(kId)) {
+            c.id = static_cast<std::int32_t>(r.indexInList() + 1);
+        }
+    }
+};
+
+class ListedHandler final : public ObjectHandler<ListedComponentDesc> {
+public:
+    ListedHandler() : ObjectHandler({"path"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, ListedComponentDesc& l) const override { l.null = true; }
+    void begin(ListedComponentDesc& l) const override { l.hasPath = false; }
+    void readMember(JsonReader& r, ListedComponentDesc& l, int) const override {
+        r.readOrNull(int32ListHandler(), &l.path, l.hasPath);
+    }
+};
+
+class TrackerEntryHandler final : public ObjectHandler<TrackerEntryDesc> {
+    enum { kNames, kState };
+
+public:
+    TrackerEntryHandler() : ObjectHandler({"names", "state"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, TrackerEntryDesc& e) const override { e.null = true; }
+    void begin(TrackerEntryDesc& e) const override { e.hasNames = false; }
+    void readMember(JsonReader& r, TrackerEntryDesc& e, int m) const override {
+        static const ListHandler<xstring> names(the<TextHandler>(), "a list of names is expected");
+        if (m == kNames) {
+            r.readOrNull(names, &e.names, e.hasNames);
+        } else {
+            r.read(int32Handler(), &e.state);
+        }
+    }
+};
+
+// A fault's call: a number from 1, or "every".
+class FaultCallHandler final : public Handler {
+public:
+    std::string expected() const override {
+        return "a call number from 1, or \"every\", is expected";
+    }
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        std::int32_t& call = *static_cast<std::int32_t*>(target);
+        if (v.kind == Scalar::Kind::String && *v.string == "every") {
+            call = gstub::kEveryCall;
+            return;
+        }
+        call = scalarInt32(r, v);
+        if (call < 1) {
+            r.refuse(expected());
+        }
+    }
+};
+
+class FaultHandler final : public ObjectHandler<gstub::Fault> {
+    enum { kOp, kKernel, kOther, kRefCountable, kCall, kClass };
+    struct Parts {
+        bool other = false;
+    };
+
+public:
+    FaultHandler() : ObjectHandler({"op", "kernel", "other", "refCountable", "call", "class"}) {}
+
+protected:
+    void readMember(JsonReader& r, gstub::Fault& f, int m) const override {
+        switch (m) {
+        case kOp:
+            r.read(stringHandler(), &f.op);
+            break;
+        case kKernel:
+            r.read(int32Handler(), &f.number);
+            break;
+        case kOther:
+            r.read(boolHandler(), &r.scratch<Parts>().other);
+            break;
+        case kRefCountable:
+            r.read(boolHandler(), &f.refCountable);
+            break;
+        case kCall:
+            r.read(the<FaultCallHandler>(), &f.call);
+            break;
+        case kClass:
+            r.read(stringHandler(), &f.className);
+            break;
+        }
+    }
+    void finish(JsonReader& r, gstub::Fault& f) const override {
+        require(r, kOp);
+        if (r.seen(kKernel) == r.seen(kOther)) {
+            r.refuse("exactly one of \"kernel\" and \"other\" is expected");
+        }
+        if (r.seen(kOther) && !r.scratch<Parts>().other) {
+            refuseMember(r, kOther, "must be true");
+        }
+        f.kernel = r.seen(kKernel);
+    }
+};
+
+class NoneHandler final : public Handler {
+public:
+    std::string expected() const override { return "a string is expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        if (v.kind != Scalar::Kind::String) {
+            r.refuse(expected());
+        }
+        if (!noneFromName(*v.string, *static_cast<gstub::None*>(target))) {
+            r.refuse("unknown none switch \"" + *v.string + "\"");
+        }
+    }
+};
+
+class InstanceComponentHandler final : public ObjectHandler<ModelDesc> {
+public:
+    InstanceComponentHandler() : ObjectHandler({"name", "fileName"}) {}
+
+protected:
+    void readMember(JsonReader& r, ModelDesc& d, int m) const override {
+        r.read(the<TextHandler>(), m == 0 ? &d.instanceName : &d.instanceFileName);
+    }
+};
+
+class TolerancesHandler final : public ObjectHandler<ModelDesc> {
+public:
+    TolerancesHandler() : ObjectHandler({"angular", "linear"}) {}
+
+protected:
+    void readMember(JsonReader& r, ModelDesc& d, int m) const override {
+        r.read(numberHandler(), m == 0 ? &d.angularTolerance : &d.linearTolerance);
+    }
+};
+
+// ---- The model ---------------------------------------------------------------
+
+class ModelHandler final : public ObjectHandler<ModelDesc> {
+    enum {
+        kFormat,
+        kName,
+        kTypeCode,
+        kClass,
+        kLengthUnit,
+        kMassUnit,
+        kUnitFactor,
+        kHeaderText,
+        kNameStatus,
+        kAttributes,
+        kBox,
+        kBodies,
+        kBodyItems,
+        kCurveItems,
+        kLayers,
+        kComponents,
+        kTracker,
+        kComponent,
+        kFaults,
+        kNone,
+        kDatums,
+        kMaterial,
+        kFacetSets,
+        kListedComponents,
+        kVersionText,
+        kSolidBody,
+        kTolerances,
+        kFaceItems,
+        kEdgeItems
+    };
+    struct Parts {
+        std::int32_t format = 1;
+        std::string modelClass;
+    };
+
+public:
+    ModelHandler()
+        : ObjectHandler({"format",      "name",       "typeCode",   "class",
+                         "lengthUnit",  "massUnit",   "unitFactor", "headerText",
+                         "nameStatus",  "attributes", "box",        "bodies",
+                         "bodyItems",   "curveItems", "layers",     "components",
+                         "tracker",     "component",  "faults",     "none",
+                         "datums",      "material",   "facetSets",  "listedComponents",
+                         "versionText", "solidBody",  "tolerances", "faceItems",
+                         "edgeItems"}) {}
+    std::string expected() const override { return "a JSON object is expected"; }
+
+protected:
+    void readMember(JsonReader& r, ModelDesc& d, int m) const override {
+        static const ListHandler<BodyDesc> bodies(the<BodyHandler>());
+        static const ListHandler<FaceItemDesc> faceItems(the<FaceItemHandler<kFaceItemIds>>());
+        static const ListHandler<FaceItemDesc> edgeItems(the<FaceItemHandler<kEdgeItemIds>>());
+        static const ListHandler<BodyItemDesc> bodyItems(the<BodyItemHandler>());
+        static const ListHandler<CurveItemDesc> curveItems(the<CurveItemHandler>());
+        static const ListHandler<LayerDesc> layers(the<LayerHandler>());
+        static const ListHandler<FacetSetDesc> facetSets(the<FacetSetHandler>());
+        static const ListHandler<ComponentDesc> components(the<ComponentHandler>());
+        static const ListHandler<TrackerEntryDesc> tracker(the<TrackerEntryHandler>());
+        static const ListHandler<ListedComponentDesc> listed(the<ListedHandler>());
+        static const ListHandler<gstub::Fault> faults(the<FaultHandler>());
+        static const ListHandler<gstub::None> none(the<NoneHandler>());
+        Parts& parts = r.scratch<Parts>();
+        switch (m) {
+        case kFormat:
+            r.read(int32Handler(), &parts.format);
+            break;
+        case kName:
+            r.read(the<TextHandler>(), &d.name);
+            break;
+        case kTypeCode:
+            r.read(int32Handler(), &d.typeCode);
+            break;
+        case kClass:
+            r.read(stringHandler(), &parts.modelClass);
+            break;
+        case kLengthUnit:
+            r.read(uint32Handler(), &d.lengthUnit);
+            break;
+        case kMassUnit:
+            r.read(uint32Handler(), &d.massUnit);
+            break;
+        case kUnitFactor:
+            r.read(numberHandler(), &d.unitFactor);
+            break;
+        case kHeaderText:
+            r.read(the<TextHandler>(), &d.headerText);
+            break;
+        case kNameStatus:
+            r.read(int32Handler(), &d.nameStatus);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &d.attributes);
+            break;
+        case kBox:
+            r.read(the<BoxHandler>(), &d.box);
+            break;
+        case kBodies:
+            r.read(bodies, &d.bodies);
+            break;
+        case kBodyItems:
+            d.hasBodyItems = true;
+            r.read(bodyItems, &d.bodyItems);
+            break;
+        case kCurveItems:
+            d.hasCurveItems = true;
+            r.read(curveItems, &d.curveItems);
+            break;
+        case kLayers:
+            d.hasLayers = true;
+            r.read(layers, &d.layers);
+            break;
+        case kComponents:
+            r.read(components, &d.components);
+            break;
+        case kTracker:
+            r.read(tracker, &d.tracker);
+            break;
+        case kComponent:
+            if (d.kind != HeaderKind::InstPart) {
+                r.refuse("only a part instance file (INST_PART) has a component");
+            }
+            r.read(the<InstanceComponentHandler>(), &d);
+            break;
+        case kFaults:
+            r.read(faults, &d.faults);
+            break;
+        case kNone:
+            r.read(none, &d.none);
+            break;
+        case kDatums:
+            r.read(the<DatumsHandler>(), &d);
+            break;
+        case kMaterial:
+            r.readOrNull(the<MaterialHandler>(), &d.material, d.hasMaterial);
+            break;
+        case kFacetSets:
+            d.hasFacetSets = true;
+            r.read(facetSets, &d.facetSets);
+            break;
+        case kListedComponents:
+            d.hasListed = true;
+            r.read(listed, &d.listed);
+            break;
+        case kVersionText:
+            r.read(the<TextHandler>(), &d.versionText);
+            break;
+        case kSolidBody:
+            r.readOrNull(bodyRefHandler(), &d.solidBody, d.hasSolidBody);
+            break;
+        case kTolerances:
+            r.read(the<TolerancesHandler>(), &d);
+            break;
+        case kFaceItems:
+            r.read(faceItems, &d.faceItems);
+            break;
+        case kEdgeItems:
+            r.read(edgeItems, &d.edgeItems);
+            break;
+        }
+    }
+    void finish(JsonReader& r, ModelDesc& d) const override {
+        const Parts& parts = r.scratch<Parts>();
+        if (parts.format != 1) {
+            refuseMember(r, kFormat, "only format 1 is known");
+        }
+        if (r.seen(kClass)) {
+            if (parts.modelClass == "part") {
+                d.modelClass = ModelClass::Part;
+            } else if (parts.modelClass == "assembly") {
+                d.modelClass = ModelClass::Assembly;
+            } else if (parts.modelClass == "proeAssembly") {
+                d.modelClass = ModelClass::ProEAssembly;
+            } else {
+                refuseMember(r, kClass, "\"part\", \"assembly\" or \"proeAssembly\" is expected");
+            }
+        }
+        if (!r.seen(kTypeCode)) {
+            d.typeCode = d.isAssembly() ? 0 : 1;
+        }
+        if (!d.isAssembly() && (r.seen(kComponents) || r.seen(kTracker))) {
+            refuseMember(r, r.seen(kComponents) ? kComponents : kTracker,
+                         "only an assembly has components and tracker entries");
+        }
+        if (r.seen(kListedComponents) && d.modelClass != ModelClass::ProEAssembly) {
+            refuseMember(r, kListedComponents, "only a Pro/ENGINEER assembly lists components");
+        }
+    }
+};
+
+// ---- Header lines and the whole file -------------------------------------------
+
+// Reads the header lines up to the line that opens the description, which
+// `next` leaves unread; refuses a first line of no known kind as soon as it
+// is read. `next` answers the next byte, EOF at the end; `unread` puts the
+// "{" back. Answers false when no description follows.
+template <class Next, class Unread>
+void readHeader(Next next, Unread unread, std::vector<std::string>& lines, HeaderKind& kind) {
+    std::string line;
+    bool atLineStart = true;
+    for (;;) {
+        const int c = next();
+        if (atLineStart && c == '{') {
+            unread();
+            break;
+        }
+        if (c == EOF || c == '\n') {
+            if (c == EOF && atLineStart) {
+                break;
+            }
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(std::move(line));
+            line.clear();
+            if (lines.size() == 1 && !headerKindOf(lines.front(), kind)) {
+                throw Refusal("the header names no known kind (\"#UGC:2 PART\" ...)", std::string(),
+                              1);
+            }
+            if (c == EOF) {
+                break;
+            }
+            atLineStart = true;
+            continue;
+        }
+        atLineStart = false;
+        line += static_cast<char>(c);
+    }
+    if (lines.empty()) {
+        throw Refusal("the header names no known kind (\"#UGC:2 PART\" ...)", std::string(), 1);
+    }
+}
+
+// The description before its members are read: what the file's name and
+// header decide.
+std::shared_ptr<ModelDesc>
+startDescription(const std::string& path, const std::vector<std::string>& lines, HeaderKind kind) {
+    auto d = std::make_shared<ModelDesc>();
+    d->path = path;
+    d->fileName = fileNameOf(path);
+    d->stem = stemOf(d->fileName);
+    d->kind = kind;
+    d->headerLines = lines;
+    d->modelClass = defaultClass(*d);
+    d->name = xstring(d->stem);
+    d->headerText = xstring(lines.front());
+    d->instanceName = xstring(d->stem);
+    d->instanceFileName = xstring(d->fileName);
+    return d;
+}
+
+void noDescription(const std::vector<std::string>& lines) {
+    throw Refusal("no description (a line starting with \"{\") follows the header", std::string(),
+                  static_cast<std::uint32_t>(lines.size()));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens the file and reads its header lines; null when it cannot be opened.
+FilePtr openAtDescription(const std::string& path, std::vector<std::string>& lines,
+                          HeaderKind& kind, bool& hasDescription) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return file;
+    }
+    std::FILE* f = file.get();
+    hasDescription = false;
+    readHeader([f] { return std::getc(f); },
+               [f, &hasDescription] {
+                   std::ungetc('{', f);
+                   hasDescription = true;
+               },
+               lines, kind);
+    return file;
 }
 
 } // namespace
@@ -1206,64 +1399,84 @@ const char* noneName(gstub::None what) {
 
 ReadResult parseModelFile(const std::string& contents, const std::string& path) {
     ReadResult result;
-    auto d = std::make_shared<ModelDesc>();
-    d->path = path;
-    d->fileName = fileNameOf(path);
-    d->stem = stemOf(d->fileName);
     try {
+        std::vector<std::string> lines;
+        HeaderKind kind = HeaderKind::Part;
         std::size_t pos = 0;
-        std::size_t jsonStart = std::string::npos;
-        while (pos < contents.size()) {
-            std::size_t end = contents.find('\n', pos);
-            if (end == std::string::npos) {
-                end = contents.size();
-            }
-            if (contents[pos] == '{') {
-                jsonStart = pos;
-                break;
-            }
-            std::string line = contents.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            d->headerLines.push_back(line);
-            pos = end + 1;
+        bool hasDescription = false;
+        readHeader(
+            [&] {
+                return pos < contents.size() ? static_cast<unsigned char>(contents[pos++]) : EOF;
+            },
+            [&] {
+                --pos;
+                hasDescription = true;
+            },
+            lines, kind);
+        if (!hasDescription) {
+            noDescription(lines);
         }
-        if (d->headerLines.empty() || !headerKindOf(d->headerLines.front(), d->kind)) {
-            refuse("header", "the first line names no known kind (\"#UGC:2 PART\" ...)");
-        }
-        if (jsonStart == std::string::npos) {
-            refuse("header", "no description (a line starting with \"{\") follows the header");
-        }
-        const auto first = contents.begin() + static_cast<std::ptrdiff_t>(jsonStart);
-        checkNesting(first, contents.end());
-        const json j = json::parse(first, contents.end(), nullptr, false);
-        if (j.is_discarded()) {
-            refuse("description", "not valid JSON");
-        }
-        if (!j.is_object()) {
-            refuse("description", "a JSON object is expected");
-        }
-        readBody(j, *d);
+        const std::string_view text(contents.data() + pos, contents.size() - pos);
+        const auto firstLine = static_cast<std::uint32_t>(lines.size() + 1);
+        std::shared_ptr<ModelDesc> d = startDescription(path, lines, kind);
+        JsonSource source(text, firstLine);
+        JsonReader::read(
+            the<ModelHandler>(), d.get(), source,
+            [&] {
+                return JsonReader::Again{std::make_unique<JsonSource>(text, firstLine),
+                                         startDescription(path, lines, kind)};
+            },
+            idNouns());
         result.desc = std::move(d);
     } catch (const Refusal& r) {
-        result.error = r.what();
-    } catch (const json::exception& e) {
-        result.error = std::string("description: ") + e.what();
+        result.error = r.text;
     }
     return result;
 }
 
 ReadResult readModelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ReadResult{nullptr, "cannot be opened"};
+    ReadResult result;
+    std::vector<std::string> lines;
+    HeaderKind kind = HeaderKind::Part;
+    bool hasDescription = false;
+    FilePtr file;
+    try {
+        file = openAtDescription(path, lines, kind, hasDescription);
+        if (!file) {
+            result.error = "cannot be opened";
+            return result;
+        }
+        if (!hasDescription) {
+            noDescription(lines);
+        }
+        const auto firstLine = static_cast<std::uint32_t>(lines.size() + 1);
+        std::shared_ptr<ModelDesc> d = startDescription(path, lines, kind);
+        JsonSource source(file.get(), firstLine);
+        std::vector<FilePtr> reopened;
+        JsonReader::read(
+            the<ModelHandler>(), d.get(), source,
+            [&] {
+                std::vector<std::string> again;
+                HeaderKind k = kind;
+                bool has = false;
+                reopened.push_back(openAtDescription(path, again, k, has));
+                if (!reopened.back()) {
+                    throw Refusal("cannot be read", std::string(), 0);
+                }
+                return JsonReader::Again{
+                    std::make_unique<JsonSource>(reopened.back().get(), firstLine),
+                    startDescription(path, lines, kind)};
+            },
+            idNouns());
+        if (std::ferror(file.get())) {
+            result.error = "cannot be read";
+            return result;
+        }
+        result.desc = std::move(d);
+    } catch (const Refusal& r) {
+        result.error = file && std::ferror(file.get()) ? "cannot be read" : r.text;
     }
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return ReadResult{nullptr, "cannot be read"};
-    }
-    return parseModelFile(contents, path);
+    return result;
 }
 
 } // namespace detail

@@ -25,6 +25,7 @@ std::shared_ptr<const ModelDesc> State::describe(const std::string& path) {
     ReadResult read = readModelFile(path);
     if (!read.desc) {
         lastRefusal = path + ": " + read.error;
+        refusals[path] = read.error;
     }
     descriptions[path] = read.desc;
     return read.desc;

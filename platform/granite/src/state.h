@@ -60,6 +60,7 @@ struct State {
     std::int64_t modelFilesOpen = 0;
     std::int64_t modelFilesUnclosed = 0;
     std::string lastRefusal;
+    std::map<std::string, std::string> refusals; // reasons by resolved path
 
     // Session.
     iref<KWSession> session;

@@ -3,6 +3,7 @@
 
 #include "builder.h"
 #include "modeldesc.h"
+#include "paths.h"
 #include "state.h"
 
 using granite::detail::State;
@@ -48,6 +49,7 @@ void Reset() {
     s.modelsLoaded = 0;
     s.modelFilesUnclosed = 0;
     s.lastRefusal.clear();
+    s.refusals.clear();
     s.controlsInstalled.clear();
     s.loading.clear();
     granite::detail::resetObjectCounters();
@@ -163,6 +165,13 @@ std::vector<std::string> SessionModels() {
 std::string LastRefusal() {
     Lock lock(toolkitMutex());
     return state().lastRefusal;
+}
+
+std::string RefusalOf(const std::string& name) {
+    Lock lock(toolkitMutex());
+    const auto& refusals = state().refusals;
+    const auto it = refusals.find(granite::detail::resolveName(name));
+    return it == refusals.end() ? std::string() : it->second;
 }
 
 std::string CheckModelFile(const std::string& path) {

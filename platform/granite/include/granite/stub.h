@@ -122,7 +122,12 @@ GRANITE_API std::size_t CountCalls(const std::string& op);
 // The names of the models the session holds, in load order.
 GRANITE_API std::vector<std::string> SessionModels();
 // Why the last model file that could not be read was refused; empty if none.
+// The form is `<path>: <reason>`; a reason is `<what> at <JSON pointer>
+// (line <n>)`, without the pointer for the file as a whole.
 GRANITE_API std::string LastRefusal();
+// Why the session refused the file that `name` resolves to, as the session
+// resolves names; empty when it read that file or never tried to.
+GRANITE_API std::string RefusalOf(const std::string& name);
 // Reads a model file as the session would (without loading anything):
 // empty when it is readable, otherwise the reason it is refused.
 GRANITE_API std::string CheckModelFile(const std::string& path);
