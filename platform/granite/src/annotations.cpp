@@ -94,6 +94,60 @@ xrchandle<KTextList> KDNote::GetTextLines() const {
     return m_lines.handle();
 }
 
+std::int32_t KDimension::GetType() const {
+    GRANITE_QUERY("GetType");
+    return m_type;
+}
+bool KDimension::HasReferences() const {
+    GRANITE_QUERY("HasReferences");
+    return m_hasReferences;
+}
+bool KDimension::IsFractional() const {
+    GRANITE_QUERY("IsFractional");
+    return m_fractional;
+}
+std::int32_t KDimension::GetDecimalPlaces() const {
+    GRANITE_QUERY("GetDecimalPlaces");
+    return m_places;
+}
+std::int32_t KDimension::GetDenominator() const {
+    GRANITE_QUERY("GetDenominator");
+    return m_denominator;
+}
+double KDimension::GetOverrideValue() const {
+    GRANITE_QUERY("GetOverrideValue");
+    return m_override;
+}
+double KDimension::GetValue() const {
+    GRANITE_QUERY("GetValue");
+    return m_value;
+}
+
+std::int32_t KGtolerance::GetAttachmentKind() const {
+    GRANITE_QUERY("GetAttachmentKind");
+    return m_attachment;
+}
+bool KGtolerance::HasOwner() const {
+    GRANITE_QUERY("HasOwner");
+    return bool(m_owner);
+}
+xrchandle<KAnnotation> KGtolerance::GetOwner() const {
+    GRANITE_QUERY("GetOwner");
+    return m_owner.handle();
+}
+std::int32_t KGtolerance::GetGroupKey() const {
+    GRANITE_QUERY("GetGroupKey");
+    return m_groupKey;
+}
+std::int32_t KGtolerance::GetSecondGroupKey() const {
+    GRANITE_QUERY("GetSecondGroupKey");
+    return m_secondGroupKey;
+}
+std::int32_t KGtolerance::GetCharacteristic() const {
+    GRANITE_QUERY("GetCharacteristic");
+    return m_characteristic;
+}
+
 xrchandle<KList> KGtolerance::GetPrimaryDatumReferences() const {
     GRANITE_QUERY("GetPrimaryDatumReferences");
     return m_datumRefs[0].handle();

@@ -108,13 +108,46 @@ private:
 
 class GRANITE_API KDimension : public KAnnotation {
     GRANITE_CLASS(KDimension)
+public:
+    // The dimension's type code (angular 6, 7, 17; diameter-like 3 ...).
+    std::int32_t GetType() const;
+    // True when the dimension's references are known (GetReferences).
+    bool HasReferences() const;
+    // True when the value is shown as a fraction of GetDenominator.
+    bool IsFractional() const;
+    std::int32_t GetDecimalPlaces() const;
+    std::int32_t GetDenominator() const;
+    // The value shown instead of GetValue; 0.0 for none.
+    double GetOverrideValue() const;
+    double GetValue() const;
+
 private:
     KDimension() = default;
+    std::int32_t m_type = 0;
+    bool m_hasReferences = true;
+    bool m_fractional = false;
+    std::int32_t m_places = 0;
+    std::int32_t m_denominator = 1;
+    double m_override = 0.0;
+    double m_value = 0.0;
 };
 
 class GRANITE_API KGtolerance : public KAnnotation {
     GRANITE_CLASS(KGtolerance)
 public:
+    // How the tolerance is attached: 0 to a dimension (its owner), 3 to the
+    // tolerance before it, 4 to a dimension in its own frame; other kinds to
+    // geometry.
+    std::int32_t GetAttachmentKind() const;
+    bool HasOwner() const;
+    // The annotation that owns the tolerance (the same object its own
+    // element answers); empty when it has none.
+    xrchandle<KAnnotation> GetOwner() const;
+    // Keys by which tolerances drawn together are recognised.
+    std::int32_t GetGroupKey() const;
+    std::int32_t GetSecondGroupKey() const;
+    // 1 straightness ... 14 total runout; other codes for none.
+    std::int32_t GetCharacteristic() const;
     // KDatumReference items of each of the three datum compartments; empty
     // when the compartment has no list.
     xrchandle<KList> GetPrimaryDatumReferences() const;
@@ -123,6 +156,11 @@ public:
 
 private:
     KGtolerance() = default;
+    std::int32_t m_attachment = 0;
+    granite::detail::iref<KAnnotation> m_owner;
+    std::int32_t m_groupKey = 0;
+    std::int32_t m_secondGroupKey = 0;
+    std::int32_t m_characteristic = 0;
     granite::detail::iref<KList> m_datumRefs[3];
 };
 
