@@ -186,3 +186,116 @@ xrchandle<KList> KWModel::GetAnnotationElements() const {
     GRANITE_QUERY("GetAnnotationElements");
     return items().annotationElements.handle();
 }
+
+namespace granite {
+namespace detail {
+
+namespace {
+
+iref<KPoint3D> newPoint(const TripleDesc& t) {
+    return t.present ? iref<KPoint3D>(Builder::create<KPoint3D>(t.xyz[0], t.xyz[1], t.xyz[2]))
+                     : iref<KPoint3D>();
+}
+
+iref<KVector3D> newVector(const TripleDesc& t) {
+    return t.present ? iref<KVector3D>(Builder::create<KVector3D>(t.xyz[0], t.xyz[1], t.xyz[2]))
+                     : iref<KVector3D>();
+}
+
+iref<KIntList> newPath(bool present, const std::vector<std::int32_t>& path) {
+    return present ? iref<KIntList>(Builder::newIntList(path)) : iref<KIntList>();
+}
+
+} // namespace
+
+void Builder::buildAnnotations(const ModelDesc& desc, ModelItems& items) {
+    for (const AnnotationDesc& ad : desc.annotations) {
+        KAnnotation* annotation = nullptr;
+        switch (ad.kind) {
+        case AnnotationKind::Note: {
+            KDNote* note = create<KDNote>();
+            if (ad.hasLines) {
+                KTextList* lines = create<KTextList>();
+                lines->m_texts = ad.lines;
+                note->m_lines = iref<KTextList>(lines);
+            }
+            annotation = note;
+            break;
+        }
+        case AnnotationKind::Dimension:
+            annotation = create<KDimension>();
+            break;
+        case AnnotationKind::Gtol: {
+            KGtolerance* gtol = create<KGtolerance>();
+            for (int k = 0; k < 3; ++k) {
+                if (!ad.hasDatumRefs[k])
+                    continue;
+                std::vector<iref<xobject>> refs;
+                for (const DatumRefDesc& dd : ad.datumRefs[k]) {
+                    KDatumReference* ref = create<KDatumReference>();
+                    ref->m_type = dd.type;
+                    ref->m_entity = dd.entity;
+                    ref->m_modifier = dd.modifier;
+                    refs.emplace_back(ref);
+                }
+                gtol->m_datumRefs[k] = iref<KList>(newList(std::move(refs)));
+            }
+            annotation = gtol;
+            break;
+        }
+        case AnnotationKind::Other:
+            annotation = create<KAnnotation>();
+            break;
+        }
+        iref<KAnnotation> held(annotation);
+        annotation->m_name = ad.name;
+        if (ad.hasReferences) {
+            std::vector<iref<xobject>> refs;
+            for (const ReferenceDesc& rd : ad.references) {
+                KReference* ref = create<KReference>();
+                ref->m_type = rd.type;
+                ref->m_entity = rd.entity;
+                ref->m_path = newPath(rd.hasPath, rd.path);
+                ref->m_position = newPoint(rd.position);
+                ref->m_direction = newVector(rd.direction);
+                refs.emplace_back(ref);
+            }
+            annotation->m_references = iref<KList>(newList(std::move(refs)));
+        }
+        if (ad.hasPlane) {
+            const AnnotationPlaneDesc& pd = ad.plane;
+            KAnnotationPlane* plane = create<KAnnotationPlane>();
+            plane->m_textAngle = pd.textAngle;
+            plane->m_entity = pd.entity;
+            plane->m_path = newPath(pd.hasPath, pd.path);
+            if (pd.hasCsys)
+                plane->m_csys = newCsys(pd.origin, pd.zAxis, pd.xAxis);
+            annotation->m_plane = iref<KAnnotationPlane>(plane);
+        }
+        items.annotations[ad.id] = held;
+    }
+    if (!desc.hasAnnotationElements)
+        return;
+    std::vector<iref<xobject>> list;
+    for (const AnnotationElementDesc& ed : desc.annotationElements) {
+        if (ed.null) {
+            list.emplace_back();
+            continue;
+        }
+        if (!ed.element) {
+            list.emplace_back(newItem(0, 0).get());
+            continue;
+        }
+        KAnnotationElement* element = create<KAnnotationElement>();
+        list.emplace_back(element);
+        element->m_type = ed.type;
+        element->m_sourceId = ed.sourceId;
+        element->m_excluded = ed.excluded;
+        if (ed.hasAnnotation)
+            element->m_annotation = items.annotations[ed.annotation];
+    }
+    items.annotationElements = iref<KList>(newList(std::move(list)));
+}
+
+} // namespace detail
+} // namespace granite

@@ -216,6 +216,7 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     auto items = std::make_unique<ModelItems>();
     items->ownBox = newBox(desc.box);
     buildDatums(desc, *items);
+    buildAnnotations(desc, *items);
 
     std::map<std::int32_t, iref<KBody>>& bodies = items->bodies;
     for (std::size_t i = 0; i < desc.bodies.size(); ++i) {

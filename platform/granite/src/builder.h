@@ -27,9 +27,10 @@ struct ModelItems {
     iref<KList> facetSets;                           // null: no facet list
     std::map<std::int32_t, iref<KBody>> bodies;      // by id
     iref<KBody> solidBody;
-    std::map<std::int32_t, iref<KFace>> faceItems; // by id
-    std::map<std::int32_t, iref<KEdge>> edgeItems; // by id
-    iref<KList> annotationElements;                // null: no annotation list
+    std::map<std::int32_t, iref<KFace>> faceItems;         // by id
+    std::map<std::int32_t, iref<KEdge>> edgeItems;         // by id
+    iref<KList> annotationElements;                        // null: no annotation list
+    std::map<std::int32_t, iref<KAnnotation>> annotations; // by id, one object each
 };
 
 class Builder {
@@ -66,6 +67,9 @@ public:
                                     std::int32_t state);
     static KComponent* newComponent(bool proe, const ComponentDesc& desc, std::int32_t type);
     static KIntList* newIntList(std::vector<std::int32_t> values);
+    // A coordinate system of the parts given (each may be absent).
+    static iref<KCsys> newCsys(const TripleDesc& origin, const TripleDesc& zAxis,
+                               const TripleDesc& xAxis);
     // The matrix of a coordinate system (KCsys::GetMatrix3D).
     static KMatrix3D* newCsysMatrix(const KPoint3D& origin, const KVector3D& zAxis,
                                     const KVector3D& xAxis);
@@ -76,6 +80,8 @@ public:
     static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
     static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
     static void buildDatums(const ModelDesc& desc, ModelItems& items);
+    // The annotations and the annotation list (annotations.cpp).
+    static void buildAnnotations(const ModelDesc& desc, ModelItems& items);
     // The material and the facet sets (tessellation.cpp).
     static void buildTessellation(const ModelDesc& desc, ModelItems& items);
     static void setAttributes(KItem& item, const AttributeLists& lists);

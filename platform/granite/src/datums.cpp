@@ -134,6 +134,15 @@ KMatrix3D* Builder::newCsysMatrix(const KPoint3D& origin, const KVector3D& zAxis
     return matrix;
 }
 
+iref<KCsys> Builder::newCsys(const TripleDesc& origin, const TripleDesc& zAxis,
+                             const TripleDesc& xAxis) {
+    iref<KCsys> csys(create<KCsys>());
+    csys->m_origin = newPoint(origin);
+    csys->m_zAxis = newVector(zAxis);
+    csys->m_xAxis = newVector(xAxis);
+    return csys;
+}
+
 void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
     static const std::int32_t itemKinds[kDatumKinds] = {12, 11, 7};
     static const std::int32_t itemTypes[kDatumKinds] = {5, 11, 7};
@@ -167,14 +176,9 @@ void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
                 datum->m_geometry = iref<xobject>(line.get());
                 break;
             }
-            default: {
-                iref<KCsys> csys(create<KCsys>());
-                csys->m_origin = newPoint(dd.origin);
-                csys->m_zAxis = newVector(dd.zAxis);
-                csys->m_xAxis = newVector(dd.xAxis);
-                datum->m_geometry = iref<xobject>(csys.get());
+            default:
+                datum->m_geometry = iref<xobject>(newCsys(dd.origin, dd.zAxis, dd.xAxis).get());
                 break;
-            }
             }
         }
         items.datums[k] = iref<KList>(newList(std::move(list)));

@@ -30,9 +30,10 @@ const char* const kNoneNames[] = {"session",         "workSession",    "tracker"
                                   "component",       "faceContainer",  "correspondenceQuery"};
 
 // The id spaces of a description, in the order of kIdNouns.
-enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds };
+enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds, kAnnotationIds };
 const std::vector<std::string>& idNouns() {
-    static const std::vector<std::string> nouns = {"body", "curve item", "face item", "edge item"};
+    static const std::vector<std::string> nouns = {"body", "curve item", "face item", "edge item",
+                                                   "annotation"};
     return nouns;
 }
 
@@ -1100,6 +1101,244 @@ protected:
 
 // ---- The model ---------------------------------------------------------------
 
+// ---- Annotations ---------------------------------------------------------------
+
+// A reference: {"type" (required), "entity", "path", "position", "direction"}.
+class ReferenceHandler final : public ObjectHandler<ReferenceDesc> {
+    enum { kType, kEntity, kPath, kPosition, kDirection };
+
+public:
+    ReferenceHandler() : ObjectHandler({"type", "entity", "path", "position", "direction"}) {}
+
+protected:
+    void readMember(JsonReader& r, ReferenceDesc& d, int m) const override {
+        switch (m) {
+        case kType:
+            r.read(uint32Handler(), &d.type);
+            break;
+        case kEntity:
+            r.read(int32Handler(), &d.entity);
+            break;
+        case kPath:
+            r.readOrNull(int32ListHandler(), &d.path, d.hasPath);
+            break;
+        case kPosition:
+            r.readOrNull(tripleHandler(), d.position.xyz, d.position.present);
+            break;
+        case kDirection:
+            r.readOrNull(tripleHandler(), d.direction.xyz, d.direction.present);
+            break;
+        }
+    }
+    void finish(JsonReader& r, ReferenceDesc&) const override { require(r, kType); }
+};
+
+// An annotation plane's coordinate system, as a datum plane's.
+class PlaneCsysHandler final : public ObjectHandler<AnnotationPlaneDesc> {
+public:
+    PlaneCsysHandler() : ObjectHandler({"origin", "zAxis", "xAxis"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, AnnotationPlaneDesc& d, int m) const override {
+        TripleDesc& t = m == 0 ? d.origin : m == 1 ? d.zAxis : d.xAxis;
+        r.readOrNull(tripleHandler(), t.xyz, t.present);
+    }
+};
+
+// A plane: {"csys", "textAngle", "entity", "path"}.
+class AnnotationPlaneHandler final : public ObjectHandler<AnnotationPlaneDesc> {
+    enum { kCsys, kTextAngle, kEntity, kPath };
+
+public:
+    AnnotationPlaneHandler() : ObjectHandler({"csys", "textAngle", "entity", "path"}) {}
+
+protected:
+    void readMember(JsonReader& r, AnnotationPlaneDesc& d, int m) const override {
+        switch (m) {
+        case kCsys:
+            r.readOrNull(the<PlaneCsysHandler>(), &d, d.hasCsys);
+            break;
+        case kTextAngle:
+            r.read(numberHandler(), &d.textAngle);
+            break;
+        case kEntity:
+            r.read(int32Handler(), &d.entity);
+            break;
+        case kPath:
+            r.readOrNull(int32ListHandler(), &d.path, d.hasPath);
+            break;
+        }
+    }
+};
+
+// A datum reference: {"type" (required), "entity", "modifier"}.
+class DatumRefHandler final : public ObjectHandler<DatumRefDesc> {
+    enum { kType, kEntity, kModifier };
+
+public:
+    DatumRefHandler() : ObjectHandler({"type", "entity", "modifier"}) {}
+
+protected:
+    void readMember(JsonReader& r, DatumRefDesc& d, int m) const override {
+        switch (m) {
+        case kType:
+            r.read(uint32Handler(), &d.type);
+            break;
+        case kEntity:
+            r.read(int32Handler(), &d.entity);
+            break;
+        case kModifier:
+            r.read(int32Handler(), &d.modifier);
+            break;
+        }
+    }
+    void finish(JsonReader& r, DatumRefDesc&) const override { require(r, kType); }
+};
+
+// "datumRefs": three lists (primary, secondary, tertiary), each null or a
+// list of datum references.
+class DatumRefListsHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of three lists is expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        static const ListHandler<DatumRefDesc> list(the<DatumRefHandler>());
+        auto& d = *static_cast<AnnotationDesc*>(target);
+        if (index >= 3) {
+            r.refuse("a list of three lists is expected");
+        }
+        r.readOrNull(list, &d.datumRefs[index], d.hasDatumRefs[index]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 3) {
+            r.refuse("a list of three lists is expected");
+        }
+    }
+};
+
+// A list of texts, each a text or null.
+class TextListHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of texts is expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t) const override {
+        auto& list = *static_cast<std::vector<xstring>*>(target);
+        list.emplace_back();
+        r.read(the<TextHandler>(), &list.back());
+    }
+};
+
+// An annotation: {"id" (required), "kind", "name", "references", "plane"},
+// notes with "lines", tolerances with "datumRefs".
+class AnnotationHandler final : public ObjectHandler<AnnotationDesc> {
+    enum { kId, kKind, kName, kReferences, kPlane, kLines, kDatumRefs };
+    struct Parts {
+        std::string kind;
+    };
+
+public:
+    AnnotationHandler()
+        : ObjectHandler({"id", "kind", "name", "references", "plane", "lines", "datumRefs"}) {}
+
+protected:
+    void readMember(JsonReader& r, AnnotationDesc& d, int m) const override {
+        static const IdHandler id(kAnnotationIds, false);
+        static const ListHandler<ReferenceDesc> references(the<ReferenceHandler>());
+        switch (m) {
+        case kId:
+            r.read(id, &d.id);
+            break;
+        case kKind:
+            r.read(stringHandler(), &r.scratch<Parts>().kind);
+            break;
+        case kName:
+            r.read(the<TextHandler>(), &d.name);
+            break;
+        case kReferences:
+            r.readOrNull(references, &d.references, d.hasReferences);
+            break;
+        case kPlane:
+            r.readOrNull(the<AnnotationPlaneHandler>(), &d.plane, d.hasPlane);
+            break;
+        case kLines:
+            r.readOrNull(the<TextListHandler>(), &d.lines, d.hasLines);
+            break;
+        case kDatumRefs:
+            r.read(the<DatumRefListsHandler>(), &d);
+            break;
+        }
+    }
+    void finish(JsonReader& r, AnnotationDesc& d) const override {
+        require(r, kId);
+        if (r.seen(kKind)) {
+            const std::string& kind = r.scratch<Parts>().kind;
+            if (kind == "note") {
+                d.kind = AnnotationKind::Note;
+            } else if (kind == "dimension") {
+                d.kind = AnnotationKind::Dimension;
+            } else if (kind == "gtol") {
+                d.kind = AnnotationKind::Gtol;
+            } else if (kind == "other") {
+                d.kind = AnnotationKind::Other;
+            } else {
+                refuseMember(r, kKind,
+                             "\"note\", \"dimension\", \"gtol\" or \"other\" is expected");
+            }
+        }
+        if (r.seen(kLines) && d.kind != AnnotationKind::Note) {
+            refuseMember(r, kLines, "only a note has lines");
+        }
+        if (r.seen(kDatumRefs) && d.kind != AnnotationKind::Gtol) {
+            refuseMember(r, kDatumRefs, "only a geometric tolerance has datum references");
+        }
+    }
+};
+
+// An item of the annotation list: null, {"element": false}, or {"type"
+// (required), "sourceId", "excluded", "annotation": id | null}.
+class AnnotationElementHandler final : public ObjectHandler<AnnotationElementDesc> {
+    enum { kElement, kType, kSourceId, kExcluded, kAnnotation };
+
+public:
+    AnnotationElementHandler()
+        : ObjectHandler({"element", "type", "sourceId", "excluded", "annotation"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, AnnotationElementDesc& d) const override { d.null = true; }
+    void readMember(JsonReader& r, AnnotationElementDesc& d, int m) const override {
+        static const IdHandler annotation(kAnnotationIds, true);
+        switch (m) {
+        case kElement:
+            r.read(boolHandler(), &d.element);
+            break;
+        case kType:
+            r.read(int32Handler(), &d.type);
+            break;
+        case kSourceId:
+            r.read(int32Handler(), &d.sourceId);
+            break;
+        case kExcluded:
+            r.read(int32Handler(), &d.excluded);
+            break;
+        case kAnnotation:
+            r.readOrNull(annotation, &d.annotation, d.hasAnnotation);
+            break;
+        }
+    }
+    void finish(JsonReader& r, AnnotationElementDesc& d) const override {
+        if (!d.element) {
+            for (int m = kType; m <= kAnnotation; ++m) {
+                if (r.seen(m)) {
+                    refuseMember(r, m, "an item that is no element has no other members");
+                }
+            }
+            return;
+        }
+        require(r, kType);
+    }
+};
+
 class ModelHandler final : public ObjectHandler<ModelDesc> {
     enum {
         kFormat,
@@ -1130,7 +1369,9 @@ class ModelHandler final : public ObjectHandler<ModelDesc> {
         kSolidBody,
         kTolerances,
         kFaceItems,
-        kEdgeItems
+        kEdgeItems,
+        kAnnotations,
+        kAnnotationElements
     };
     struct Parts {
         std::int32_t format = 1;
@@ -1139,14 +1380,37 @@ class ModelHandler final : public ObjectHandler<ModelDesc> {
 
 public:
     ModelHandler()
-        : ObjectHandler({"format",      "name",       "typeCode",   "class",
-                         "lengthUnit",  "massUnit",   "unitFactor", "headerText",
-                         "nameStatus",  "attributes", "box",        "bodies",
-                         "bodyItems",   "curveItems", "layers",     "components",
-                         "tracker",     "component",  "faults",     "none",
-                         "datums",      "material",   "facetSets",  "listedComponents",
-                         "versionText", "solidBody",  "tolerances", "faceItems",
-                         "edgeItems"}) {}
+        : ObjectHandler({"format",
+                         "name",
+                         "typeCode",
+                         "class",
+                         "lengthUnit",
+                         "massUnit",
+                         "unitFactor",
+                         "headerText",
+                         "nameStatus",
+                         "attributes",
+                         "box",
+                         "bodies",
+                         "bodyItems",
+                         "curveItems",
+                         "layers",
+                         "components",
+                         "tracker",
+                         "component",
+                         "faults",
+                         "none",
+                         "datums",
+                         "material",
+                         "facetSets",
+                         "listedComponents",
+                         "versionText",
+                         "solidBody",
+                         "tolerances",
+                         "faceItems",
+                         "edgeItems",
+                         "annotations",
+                         "annotationElements"}) {}
     std::string expected() const override { return "a JSON object is expected"; }
 
 protected:
@@ -1163,6 +1427,9 @@ protected:
         static const ListHandler<ListedComponentDesc> listed(the<ListedHandler>());
         static const ListHandler<gstub::Fault> faults(the<FaultHandler>());
         static const ListHandler<gstub::None> none(the<NoneHandler>());
+        static const ListHandler<AnnotationDesc> annotations(the<AnnotationHandler>());
+        static const ListHandler<AnnotationElementDesc> annotationElements(
+            the<AnnotationElementHandler>());
         Parts& parts = r.scratch<Parts>();
         switch (m) {
         case kFormat:
@@ -1259,6 +1526,12 @@ protected:
             break;
         case kEdgeItems:
             r.read(edgeItems, &d.edgeItems);
+            break;
+        case kAnnotations:
+            r.read(annotations, &d.annotations);
+            break;
+        case kAnnotationElements:
+            r.readOrNull(annotationElements, &d.annotationElements, d.hasAnnotationElements);
             break;
         }
     }

@@ -205,6 +205,61 @@ struct TrackerEntryDesc {
     std::int32_t state = 2;
 };
 
+// One reference of an annotation to geometry.
+struct ReferenceDesc {
+    std::uint32_t type = 0;
+    std::int32_t entity = -1;
+    bool hasPath = false;
+    std::vector<std::int32_t> path;
+    TripleDesc position, direction;
+};
+
+// The plane an annotation lies in.
+struct AnnotationPlaneDesc {
+    bool hasCsys = false;
+    TripleDesc origin, zAxis, xAxis;
+    double textAngle = 0.0;
+    std::int32_t entity = -1;
+    bool hasPath = false;
+    std::vector<std::int32_t> path;
+};
+
+struct DatumRefDesc {
+    bool null = false;
+    std::uint32_t type = 0;
+    std::int32_t entity = -1;
+    std::int32_t modifier = 0;
+};
+
+enum class AnnotationKind { Note, Dimension, Gtol, Other };
+
+struct AnnotationDesc {
+    std::int32_t id = 0;
+    AnnotationKind kind = AnnotationKind::Other;
+    xstring name;
+    bool hasReferences = false;
+    std::vector<ReferenceDesc> references;
+    bool hasPlane = false;
+    AnnotationPlaneDesc plane;
+    // Notes.
+    bool hasLines = false;
+    std::vector<xstring> lines;
+    // Tolerances: the three compartments' datum references.
+    bool hasDatumRefs[3] = {false, false, false};
+    std::vector<DatumRefDesc> datumRefs[3];
+};
+
+// An item of the model's annotation list.
+struct AnnotationElementDesc {
+    bool null = false;   // an empty item
+    bool element = true; // false: an object that is no annotation element
+    std::int32_t type = 0;
+    std::int32_t sourceId = 0;
+    std::int32_t excluded = 0;
+    bool hasAnnotation = false;
+    std::int32_t annotation = 0; // id in annotations
+};
+
 struct ModelDesc {
     std::string path;     // resolved path
     std::string fileName; // name on disk
@@ -248,6 +303,9 @@ struct ModelDesc {
     std::vector<ListedComponentDesc> listed;
     xstring instanceName; // the component of a part instance file
     xstring instanceFileName;
+    std::vector<AnnotationDesc> annotations;
+    bool hasAnnotationElements = false;
+    std::vector<AnnotationElementDesc> annotationElements;
     std::vector<gstub::Fault> faults;
     std::vector<gstub::None> none;
 
