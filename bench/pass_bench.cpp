@@ -5,6 +5,7 @@
 //   zef_bench [--models FOLDER] [--sizes 1k,10k,100k] [benchmark flags]
 #include "host_driver/host_driver.h"
 #include "model_gen/model_gen.h"
+#include "read_bench.h"
 
 #include "granite/granite.h"
 #include "granite/stub.h"
@@ -73,6 +74,18 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
     return operator new(n, t);
 }
+namespace zefbench {
+std::int64_t HeapLive() {
+    return g_live.load();
+}
+std::int64_t HeapPeak() {
+    return g_peak.load();
+}
+void ResetHeapPeak() {
+    g_peak.store(g_live.load());
+}
+} // namespace zefbench
+
 void operator delete(void* p) noexcept {
     Uncounted(p);
 }
@@ -385,6 +398,8 @@ constexpr int kRounds = 5;
 int main(int argc, char** argv) {
     std::string folder = "bench-models";
     std::vector<std::string> wanted;
+    std::vector<std::string> readSizes = {"20M", "200M"};
+    std::string inspect;
     std::vector<char*> rest{argv[0]};
     int rounds = kRounds;
     for (int i = 1; i < argc; ++i) {
@@ -397,6 +412,22 @@ int main(int argc, char** argv) {
                 wanted.push_back(list.substr(p, e - p));
                 p = e + 1;
             }
+        } else if (!std::strcmp(argv[i], "--read-sizes") && i + 1 < argc) {
+            const std::string list = argv[++i];
+            readSizes.clear();
+            for (std::size_t p = 0; list != "none" && p <= list.size();) {
+                const std::size_t e = std::min(list.find(',', p), list.size());
+                readSizes.push_back(list.substr(p, e - p));
+                p = e + 1;
+            }
+            for (const std::string& s : readSizes)
+                if (s != "20M" && s != "200M") {
+                    std::fprintf(stderr, "zef_bench: unknown reading size '%s' (20M, 200M, none)\n",
+                                 s.c_str());
+                    return 2;
+                }
+        } else if (!std::strcmp(argv[i], "--inspect") && i + 1 < argc) {
+            inspect = argv[++i];
         } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
             if (rounds < 1) {
@@ -456,6 +487,12 @@ int main(int argc, char** argv) {
                                          name)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.5);
+
+    // Reading one large part file, each kind over every file in a row.
+    std::vector<zefbench::ReadFile> readFiles =
+        zefbench::GenerateReadFiles(folder + "/read", readSizes);
+    zefbench::MeasureReadMemory(readFiles, inspect);
+    zefbench::RegisterReadBenchmarks(readFiles);
 
     TableReporter reporter;
     const double loadBefore = LoadAverage();
@@ -550,6 +587,12 @@ int main(int argc, char** argv) {
                         over.Median(), over.Min(), over.Max());
         }
     }
+    zefbench::PrintReadTable(readFiles, rounds,
+                             [&](const std::string& kind, const std::string& file) {
+                                 const Samples t = reporter.Of(kind, file);
+                                 return t.Empty() ? 0.0 : t.Median();
+                             });
+
     std::printf("\nload average of the machine (1 minute): %.2f before the benchmarks, %.2f "
                 "after, on %ld processors;\nother work on the machine widens the spread.\n",
                 loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));

@@ -110,3 +110,62 @@ TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The large part for measuring the reader: about the bytes asked for, and
+// every member it reports is there for the toolkit to read.
+TEST_F(GeneratedModelTest, ALargePartHoldsWhatItReports) {
+    struct Case {
+        std::uint64_t bytes, bareFaceItems;
+    };
+    const Case cases[] = {{8000, 0}, {300000, 0}, {0, 1}, {0, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes + c.bareFaceItems);
+        zeftest::ModelDir dir;
+        zefgen::LargePartOptions o;
+        if (c.bytes)
+            o.bytes = c.bytes;
+        o.bareFaceItems = c.bareFaceItems;
+        const std::string path = dir.Join("large.prt");
+        const zefgen::LargePart part = zefgen::GenerateLargePart(path, o);
+        EXPECT_EQ(part.bytes, fs::file_size(path));
+        if (c.bytes) {
+            // Every section stops within one element of its share.
+            EXPECT_GE(part.bytes, c.bytes);
+            EXPECT_LT(part.bytes, c.bytes + 400);
+            EXPECT_GT(part.datums * part.facets * part.edgeItems * part.attributes, 0u);
+        } else {
+            EXPECT_EQ(part.faceItems, c.bareFaceItems);
+            EXPECT_EQ(part.edgeItems + part.datums + part.facets + part.attributes, 0u);
+        }
+        ASSERT_EQ(gstub::CheckModelFile(path), "");
+
+        auto session = KGetSession();
+        const auto work = xrchandle<KWSession>::attach(KWSession::cast(session));
+        xrchandle<KWModel> model = work->RetrieveModel(path, false, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(model) << gstub::LastRefusal();
+        const auto last = static_cast<std::int32_t>(part.faceItems) - 1;
+        EXPECT_TRUE(model->GetFaceItemById(last));
+        EXPECT_FALSE(model->GetFaceItemById(last + 1));
+        if (c.bytes) {
+            EXPECT_TRUE(model->GetEdgeItemById(static_cast<std::int32_t>(part.edgeItems) - 1));
+            const std::int64_t datums = model->ModelDatumPointList()->GetCount() +
+                                        model->ModelDatumAxisList()->GetCount() +
+                                        model->ModelDatumPlaneList()->GetCount();
+            EXPECT_EQ(static_cast<std::uint64_t>(datums), part.datums);
+            EXPECT_EQ(static_cast<std::uint64_t>(model->AttributeList(2)->GetCount()),
+                      part.attributes);
+            const KFacetSet* set = KFacetSet::cast(model->ModelFacetList()->GetItem(0));
+            ASSERT_NE(set, nullptr);
+            EXPECT_EQ(static_cast<std::uint64_t>(set->FacetVertexList()->GetCount()),
+                      part.facetVertices);
+            EXPECT_EQ(static_cast<std::uint64_t>(set->FacetDataList()->GetCount()), part.facets);
+        }
+        session->EraseModelByName(model->Name());
+        model.release();
+        session.release();
+    }
+}
+
+} // namespace

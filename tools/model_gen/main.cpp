@@ -14,8 +14,12 @@ void Usage(std::FILE* to) {
     std::fprintf(to, "usage: proe-modelgen [--depth N] [--breadth N] [--parts N] [--per-folder N]\n"
                      "                     [--seed N] [--points N] [--axes N] [--planes N]\n"
                      "                     [--triangles N] [--no-layer] FOLDER\n"
+                     "       proe-modelgen --large-part BYTES [--seed N] FILE\n"
+                     "       proe-modelgen --face-items N FILE\n"
                      "Writes an assembly tree of DEPTH levels, BREADTH components each, over\n"
-                     "PARTS distinct parts, and prints the root assembly's path.\n");
+                     "PARTS distinct parts, and prints the root assembly's path; or one part\n"
+                     "file of about BYTES bytes with every member the generator writes; or\n"
+                     "one part file of N bare face items.\n");
 }
 
 bool ReadInt(const char* text, long long& value) {
@@ -28,6 +32,8 @@ bool ReadInt(const char* text, long long& value) {
 
 int main(int argc, char** argv) {
     zefgen::GeneratorOptions o;
+    zefgen::LargePartOptions large;
+    bool onePart = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -64,6 +70,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             o.seed = static_cast<std::uint64_t>(value);
+            large.seed = o.seed;
+            matched = true;
+        }
+        if (!matched && (arg == "--large-part" || arg == "--face-items")) {
+            if (i + 1 >= argc || !ReadInt(argv[++i], value) || value < 1) {
+                Usage(stderr);
+                return 2;
+            }
+            (arg == "--large-part" ? large.bytes : large.bareFaceItems) =
+                static_cast<std::uint64_t>(value);
+            onePart = true;
             matched = true;
         }
         if (matched)
@@ -79,6 +96,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (onePart) {
+            const zefgen::LargePart p = zefgen::GenerateLargePart(folder, large);
+            std::printf("%s\n", folder.c_str());
+            std::fprintf(stderr,
+                         "%llu bytes: %llu face items, %llu edge items, %llu datums, %llu facet "
+                         "vertices, %llu facets, %llu parameters\n",
+                         static_cast<unsigned long long>(p.bytes),
+                         static_cast<unsigned long long>(p.faceItems),
+                         static_cast<unsigned long long>(p.edgeItems),
+                         static_cast<unsigned long long>(p.datums),
+                         static_cast<unsigned long long>(p.facetVertices),
+                         static_cast<unsigned long long>(p.facets),
+                         static_cast<unsigned long long>(p.attributes));
+            return 0;
+        }
         const zefgen::GeneratedModel m = zefgen::Generate(folder, o);
         std::printf("%s\n", m.rootPath.c_str());
         std::fprintf(stderr, "%d assemblies, %d parts, %d components, %d folders\n", m.assemblies,

@@ -248,3 +248,175 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
 }
 
 } // namespace zefgen
+
+namespace zefgen {
+
+namespace {
+
+// Buffered text output to a file.
+class Out {
+public:
+    explicit Out(const std::string& path) : file_(std::fopen(path.c_str(), "wb")), path_(path) {
+        if (!file_)
+            throw std::runtime_error("cannot write " + path);
+        buffer_.reserve(kFlush + 4096);
+    }
+    ~Out() {
+        if (file_)
+            std::fclose(file_);
+    }
+    Out& operator<<(const std::string& text) {
+        buffer_ += text;
+        return Flush(false);
+    }
+    Out& operator<<(const char* text) {
+        buffer_ += text;
+        return Flush(false);
+    }
+    Out& operator<<(long long n) {
+        buffer_ += std::to_string(n);
+        return Flush(false);
+    }
+    // A multiple of 1/1000, in its shortest text.
+    Out& Number(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        std::string t(text);
+        while (t.back() == '0')
+            t.pop_back();
+        if (t.back() == '.')
+            t.pop_back();
+        buffer_ += t == "-0" ? "0" : t;
+        return Flush(false);
+    }
+    Out& Triple(Random& r, int range) {
+        *this << "[";
+        Number(r.Coordinate(range)) << ",";
+        Number(r.Coordinate(range)) << ",";
+        return Number(r.Coordinate(range)) << "]";
+    }
+    std::uint64_t Written() const { return written_ + buffer_.size(); }
+    void Close() {
+        Flush(true);
+        if (std::fclose(file_) != 0) {
+            file_ = nullptr;
+            throw std::runtime_error("cannot write " + path_);
+        }
+        file_ = nullptr;
+    }
+
+private:
+    static constexpr std::size_t kFlush = 1 << 20;
+    Out& Flush(bool always) {
+        if (buffer_.size() >= kFlush || always) {
+            if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+                throw std::runtime_error("cannot write " + path_);
+            written_ += buffer_.size();
+            buffer_.clear();
+        }
+        return *this;
+    }
+    std::FILE* file_;
+    std::string path_;
+    std::string buffer_;
+    std::uint64_t written_ = 0;
+};
+
+} // namespace
+
+LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) {
+    if (o.bareFaceItems == 0 && o.bytes < 4096)
+        throw std::invalid_argument("a large part has at least 4096 bytes");
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent);
+    LargePart part;
+    Random r(o.seed);
+    Out out(path);
+    out << "#UGC:2 PART\n{\"format\":1,\"name\":\"LARGE\"";
+    if (o.bareFaceItems != 0) {
+        out << ",\"faceItems\":[";
+        for (std::uint64_t i = 0; i < o.bareFaceItems; ++i)
+            out << (i ? ",\n{\"id\":" : "\n{\"id\":") << static_cast<long long>(i) << "}";
+        out << "]}\n";
+        part.faceItems = o.bareFaceItems;
+        part.bytes = out.Written();
+        out.Close();
+        return part;
+    }
+    // Each section fills its share of the bytes: parameters 2%, datums 13%,
+    // the facet set 35%, face items 30%, edge items 20%.
+    const auto until = [&](double share) {
+        return out.Written() + static_cast<std::uint64_t>(static_cast<double>(o.bytes) * share);
+    };
+    out << ",\"typeCode\":1,\"lengthUnit\":2,\"unitFactor\":0.001,"
+           "\"tolerances\":{\"angular\":0.0001,\"linear\":0.00005},"
+           "\"box\":{\"min\":[-50,-50,-50],\"max\":[50,50,50]},"
+           "\"bodies\":[{\"id\":1,\"flag\":true}],\"solidBody\":1,\"attributes\":{\"2\":[";
+    const std::uint64_t attributesEnd = until(0.02);
+    for (long long i = 0; out.Written() < attributesEnd; ++i, ++part.attributes) {
+        out << (i ? ",\n" : "\n") << "{\"name\":\"PARAM_" << i << "\",\"value\":";
+        out.Number(r.Coordinate(1000)) << "}";
+    }
+    out << "]},\"datums\":{\"points\":[";
+    const std::uint64_t datumEnd = until(0.13);
+    const std::uint64_t pointsEnd = out.Written() + (datumEnd - out.Written()) / 3;
+    long long id = 1000;
+    for (long long i = 0; out.Written() < pointsEnd; ++i, ++part.datums) {
+        out << (i ? ",\n" : "\n") << "{\"id\":" << id++ << ",\"point\":";
+        out.Triple(r, 50) << "}";
+    }
+    out << "],\"axes\":[";
+    const std::uint64_t axesEnd = out.Written() + (datumEnd - out.Written()) / 2;
+    for (long long i = 0; out.Written() < axesEnd; ++i, ++part.datums) {
+        out << (i ? ",\n" : "\n") << "{\"id\":" << id++ << ",\"line\":{\"start\":";
+        out.Triple(r, 50) << ",\"end\":";
+        out.Triple(r, 50) << "}}";
+    }
+    out << "],\"planes\":[";
+    for (long long i = 0; out.Written() < datumEnd; ++i, ++part.datums) {
+        static const char* const frames[] = {"\"zAxis\":[0,0,1],\"xAxis\":[1,0,0]",
+                                             "\"zAxis\":[1,0,0],\"xAxis\":[0,1,0]",
+                                             "\"zAxis\":[0,1,0],\"xAxis\":[0,0,1]"};
+        out << (i ? ",\n" : "\n") << "{\"id\":" << id++ << ",\"csys\":{\"origin\":";
+        out.Triple(r, 50) << "," << frames[i % 3] << "}}";
+    }
+    // A triangle strip: vertices first, then as many triangles as fit.
+    out << "]},\"facetSets\":[{\"id\":1,\"vertices\":[";
+    const std::uint64_t facetEnd = until(0.35);
+    const std::uint64_t verticesEnd = out.Written() + (facetEnd - out.Written()) * 2 / 5;
+    for (long long i = 0; out.Written() < verticesEnd || i < 3; ++i, ++part.facetVertices) {
+        out << (i ? ",\n" : "\n") << "{\"point\":";
+        out.Triple(r, 50) << "}";
+    }
+    out << "],\"facets\":[";
+    for (long long i = 0; (out.Written() < facetEnd || i == 0) &&
+                          static_cast<std::uint64_t>(i) + 2 < part.facetVertices;
+         ++i, ++part.facets)
+        out << (i ? ",\n" : "\n") << "{\"indices\":[" << i << "," << i + 1 << "," << i + 2
+            << "],\"normal\":[0,0," << (i % 2 ? -1LL : 1LL) << "]}";
+    // Face and edge items; one in eight with a general attribute.
+    out << "]}],\"faceItems\":[";
+    const std::uint64_t faceItemsEnd = until(0.30);
+    for (long long i = 0; out.Written() < faceItemsEnd; ++i, ++part.faceItems) {
+        out << (i ? ",\n" : "\n") << "{\"id\":" << i;
+        if (i % 8 == 0)
+            out << ",\"attributes\":{\"2\":[{\"name\":\"FINISH\",\"category\":0,\"value\":\"N"
+                << i % 13 << "\"}]}";
+        out << "}";
+    }
+    out << "],\"edgeItems\":[";
+    for (long long i = 0; out.Written() < o.bytes; ++i, ++part.edgeItems) {
+        out << (i ? ",\n" : "\n") << "{\"id\":" << i;
+        if (i % 8 == 0)
+            out << ",\"attributes\":{\"2\":[{\"name\":\"EDGE\",\"value\":" << i % 5 << "}]}";
+        out << "}";
+    }
+    out << "],\"layers\":[{\"id\":50,\"name\":\"DATUMS\",\"items\":[{\"kind\":7,\"id\":" << id - 1
+        << "}]}]}\n";
+    part.bytes = out.Written();
+    out.Close();
+    return part;
+}
+
+} // namespace zefgen

@@ -44,4 +44,26 @@ struct GeneratedModel {
 // range and std::runtime_error when a file cannot be written.
 GeneratedModel Generate(const std::string& folder, const GeneratorOptions& options);
 
+// One large part file, for measuring how model files are read.
+struct LargePartOptions {
+    // About this many bytes, spread over every member the generator writes:
+    // parameters, datums, a facet set, face and edge items (some with
+    // attributes), bodies.
+    std::uint64_t bytes = 200000000;
+    // When not zero: a part of this many bare face items ({"id": n}) and
+    // nothing else; `bytes` is then not used.
+    std::uint64_t bareFaceItems = 0;
+    std::uint64_t seed = 1;
+};
+
+struct LargePart {
+    std::uint64_t bytes = 0; // written
+    std::uint64_t faceItems = 0, edgeItems = 0, datums = 0, facetVertices = 0, facets = 0,
+                  attributes = 0;
+};
+
+// Writes the part to `path`, streaming (its text is never held whole).
+// Throws as Generate does.
+LargePart GenerateLargePart(const std::string& path, const LargePartOptions& options);
+
 } // namespace zefgen

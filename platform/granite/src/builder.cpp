@@ -236,14 +236,18 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     }
     for (const FaceItemDesc& fd : desc.faceItems) {
         iref<KFace> face = newFace(fd.id);
-        setAttributes(*face.get(), fd.attributes);
+        if (fd.attributes) {
+            setAttributes(*face.get(), *fd.attributes);
+        }
         items->faceItems[fd.id] = face;
     }
     for (const FaceItemDesc& ed : desc.edgeItems) {
         iref<KEdge> edge(create<KEdge>());
         edge->m_id = ed.id;
         edge->m_kind = 2;
-        setAttributes(*edge.get(), ed.attributes);
+        if (ed.attributes) {
+            setAttributes(*edge.get(), *ed.attributes);
+        }
         items->edgeItems[ed.id] = edge;
     }
 

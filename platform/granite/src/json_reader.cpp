@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -357,8 +358,21 @@ void JsonReader::checkIds(const Handler& handler, const std::function<Again()>& 
     std::optional<Failure> failure;
     for (std::size_t s = 0; s < m_spaces.size() && !failure; ++s) {
         IdSpace& space = m_spaces[s];
-        // Ids with the order they came in: the second of two equal ids is
-        // the one refused.
+        // Ids written in increasing order (as generated files have them) are
+        // unique and searchable as they are.
+        if (std::adjacent_find(space.defined.begin(), space.defined.end(),
+                               std::greater_equal<std::int32_t>()) == space.defined.end()) {
+            for (std::size_t i = 0; i < space.referred.size() && !failure; ++i) {
+                if (!std::binary_search(space.defined.begin(), space.defined.end(),
+                                        space.referred[i])) {
+                    failure =
+                        Failure{static_cast<int>(s), true, i, "no " + space.noun + " has this id"};
+                }
+            }
+            continue;
+        }
+        // Otherwise the ids with the order they came in: the second of two
+        // equal ids is the one refused.
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId(space.defined.size());
         for (std::size_t i = 0; i < space.defined.size(); ++i) {
             byId[i] = {space.defined[i], static_cast<std::uint32_t>(i)};

@@ -286,7 +286,7 @@ private:
 template <class T> class ObjectHandler : public Handler {
 public:
     ObjectHandler(std::initializer_list<const char*> members, bool comments = true)
-        : m_members(members), m_comments(comments) {}
+        : m_members(members.begin(), members.end()), m_comments(comments) {}
     std::string expected() const override { return "an object is expected"; }
     void scalar(JsonReader& r, void* target, const Scalar& value) const override {
         if (value.kind == Scalar::Kind::Null && nullable()) {
@@ -339,7 +339,7 @@ protected:
     }
 
 private:
-    std::vector<const char*> m_members;
+    std::vector<std::string_view> m_members;
     bool m_comments;
 };
 

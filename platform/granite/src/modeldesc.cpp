@@ -536,7 +536,8 @@ protected:
         if (m == kId) {
             r.read(id, &f.id);
         } else {
-            r.read(attributesHandler(), &f.attributes);
+            f.attributes = std::make_unique<AttributeLists>();
+            r.read(attributesHandler(), f.attributes.get());
         }
     }
     void finish(JsonReader& r, FaceItemDesc&) const override { require(r, kId); }

@@ -81,9 +81,10 @@ struct BodyDesc {
     ConversionDesc conversion;
 };
 
+// Models hold millions of face and edge items, most without attributes.
 struct FaceItemDesc {
     std::int32_t id = 0;
-    AttributeLists attributes;
+    std::unique_ptr<AttributeLists> attributes; // null: none
 };
 
 struct BodyItemDesc {
