@@ -19,9 +19,10 @@ protected:
 };
 
 const char* const kDatums = R"json({
+  "features": [{"id": 3, "type": 926, "items": [10]}],
   "datums": {
     "points": [{"id": 1, "point": [1, 2, 3]}, null, {"id": 2}],
-    "axes": [{"id": 10, "line": {"start": [0, 0, 0], "end": [0, 0, 10]}},
+    "axes": [{"id": 10, "line": {"start": [0, 0, 0], "end": [0, 0, 10]}, "feature": 3},
              {"id": 11, "line": {"start": [1, 1, 1]}}],
     "planes": [{"id": 20, "csys": {"origin": [0, 0, 5], "zAxis": [0, 0, 2]}},
                {"id": 21, "csys": null,
@@ -129,12 +130,66 @@ TEST_F(DatumsTest, DatumsAndCurveItemsAreFoundById) {
     EXPECT_FALSE(bare->GetCurveItemById(7));
 }
 
+TEST_F(DatumsTest, FeaturesAreFoundByIdAndByTheirDatums) {
+    xrchandle<KWModel> model = retrieve(R"json({
+      "features": [{"id": 5, "type": 926, "items": [51, 52],
+                    "attributes": {"4": [{"type": "name", "target": {"item": 5}, "text": "AX"}]}},
+                   {"id": 6, "items": null}, {"id": 7, "items": []}],
+      "datums": {"axes": [{"id": 10, "feature": 5}, {"id": 11, "feature": null}, {"id": 12}],
+                 "planes": [{"id": 20, "feature": 6}]}
+    })json");
+    ASSERT_TRUE(model);
+    const xrchandle<KFeature> axis = model->GetFeatureById(5);
+    ASSERT_TRUE(axis);
+    EXPECT_EQ(axis->GetId(), 5);
+    EXPECT_EQ(axis->GetFeatureType(), 926);
+    EXPECT_TRUE(axis->AttributeList(4));
+    const xrchandle<KList> items = axis->GetFeatureItems();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->GetCount(), 2);
+    EXPECT_EQ(xrchandle_cast<KItem>(items->GetItem(1))->GetId(), 52);
+    EXPECT_EQ(axis->GetFeatureItems(), items); // the same list every time
+    EXPECT_EQ(model->GetFeatureById(6)->GetFeatureType(), 0);
+    EXPECT_FALSE(model->GetFeatureById(6)->GetFeatureItems());
+    EXPECT_EQ(model->GetFeatureById(7)->GetFeatureItems()->GetCount(), 0);
+    EXPECT_FALSE(model->GetFeatureById(10));
+
+    const xrchandle<KList> axes = model->ModelDatumAxisList();
+    EXPECT_EQ(model->GetItemFeature(datum(axes, 0)), axis);
+    EXPECT_FALSE(model->GetItemFeature(datum(axes, 1)));
+    EXPECT_FALSE(model->GetItemFeature(datum(axes, 2)));
+    EXPECT_EQ(model->GetItemFeature(model->GetDatumPlaneById(20)), model->GetFeatureById(6));
+    EXPECT_FALSE(model->GetItemFeature(xrchandle<KItem>()));
+    EXPECT_FALSE(model->GetItemFeature(xrchandle_cast<KItem>(items->GetItem(0))));
+}
+
+TEST_F(DatumsTest, FeaturesAreRefused) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {R"({"features": [{"type": 926}]})", "\"id\" is missing"},
+        {R"({"features": [{"id": 1}, {"id": 1}]})", "the feature id is used twice"},
+        {R"({"datums": {"axes": [{"id": 1, "feature": 4}]}})", "no feature has this id"},
+        {R"({"features": [{"id": 1, "owner": 2}]})", "unknown member \"owner\""},
+        {R"({"features": [null]})", ""},
+        {R"({"features": [{"id": 1, "items": [1.5]}]})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string reason = gstub::CheckModelFile(write("bad.prt", "#UGC:2 PART", c.json));
+        EXPECT_NE(reason, "");
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+
 TEST_F(DatumsTest, EveryDatumQueryIsAFaultPoint) {
     const char* const ops[] = {"ModelDatumPointList", "ModelDatumAxisList", "ModelDatumPlaneList",
                                "DatumGeometry",       "LineStartPoint",     "LineEndPoint",
                                "GetOrigin",           "GetZAxis",           "GetXAxis",
                                "GetDatumPointById",   "GetDatumAxisById",   "GetDatumPlaneById",
-                               "GetCurveItemById"};
+                               "GetCurveItemById",    "GetFeatureById",     "GetItemFeature",
+                               "GetFeatureType",      "GetFeatureItems"};
     for (const char* op : ops) {
         SCOPED_TRACE(op);
         gstub::Reset();
@@ -156,6 +211,10 @@ TEST_F(DatumsTest, EveryDatumQueryIsAFaultPoint) {
             model->GetDatumAxisById(10);
             model->GetDatumPlaneById(20);
             model->GetCurveItemById(1);
+            const xrchandle<KFeature> feature = model->GetItemFeature(datum(axes, 0));
+            model->GetFeatureById(3);
+            feature->GetFeatureType();
+            feature->GetFeatureItems();
         } catch (xthrowable* error) {
             const xrchandle<xthrowable> held = xrchandle<xthrowable>::adopt(error);
             thrown =

@@ -215,6 +215,7 @@ iref<KItem> Builder::newItem(std::int32_t id, std::int32_t kind) {
 std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     auto items = std::make_unique<ModelItems>();
     items->ownBox = newBox(desc.box);
+    buildFeatures(desc, *items);
     buildDatums(desc, *items);
     buildAnnotations(desc, *items);
 

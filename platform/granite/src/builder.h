@@ -31,6 +31,7 @@ struct ModelItems {
     std::map<std::int32_t, iref<KEdge>> edgeItems;         // by id
     iref<KList> annotationElements;                        // null: no annotation list
     std::map<std::int32_t, iref<KAnnotation>> annotations; // by id, one object each
+    std::map<std::int32_t, iref<KFeature>> features;       // by id
 };
 
 class Builder {
@@ -79,9 +80,11 @@ public:
                                std::vector<iref<xobject>>& out);
     static iref<KList> attributeList(const std::vector<AttributeDesc>& items);
     static std::unique_ptr<ModelItems> buildItems(const ModelDesc& desc);
+    // After the features, which the datums name.
     static void buildDatums(const ModelDesc& desc, ModelItems& items);
     // The annotations and the annotation list (annotations.cpp).
     static void buildAnnotations(const ModelDesc& desc, ModelItems& items);
+    static void buildFeatures(const ModelDesc& desc, ModelItems& items);
     // The material and the facet sets (tessellation.cpp).
     static void buildTessellation(const ModelDesc& desc, ModelItems& items);
     static void setAttributes(KItem& item, const AttributeLists& lists);

@@ -162,6 +162,9 @@ void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
             datum->m_kind = itemKinds[k];
             datum->m_itemType = itemTypes[k];
             setAttributes(*datum, dd.attributes);
+            if (dd.hasFeature) {
+                datum->m_feature = items.features[dd.feature];
+            }
             if (!dd.hasGeometry) {
                 continue;
             }

@@ -30,10 +30,10 @@ const char* const kNoneNames[] = {"session",         "workSession",    "tracker"
                                   "component",       "faceContainer",  "correspondenceQuery"};
 
 // The id spaces of a description, in the order of kIdNouns.
-enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds, kAnnotationIds };
+enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds, kAnnotationIds, kFeatureIds };
 const std::vector<std::string>& idNouns() {
-    static const std::vector<std::string> nouns = {"body", "curve item", "face item", "edge item",
-                                                   "annotation"};
+    static const std::vector<std::string> nouns = {"body",      "curve item", "face item",
+                                                   "edge item", "annotation", "feature"};
     return nouns;
 }
 
@@ -742,13 +742,13 @@ protected:
 // "point" for points, "line" {"start", "end"} for axes, "csys" {"origin",
 // "zAxis", "xAxis"} for planes; null or left out for none.
 template <DatumKind Kind> class DatumHandler final : public ObjectHandler<DatumDesc> {
-    enum { kId, kAttributes, kGeometry };
+    enum { kId, kAttributes, kGeometry, kFeature };
     static constexpr const char* kGeometryName = Kind == kDatumPoints ? "point"
                                                  : Kind == kDatumAxes ? "line"
                                                                       : "csys";
 
 public:
-    DatumHandler() : ObjectHandler({"id", "attributes", kGeometryName}) {}
+    DatumHandler() : ObjectHandler({"id", "attributes", kGeometryName, "feature"}) {}
 
 protected:
     bool nullable() const override { return true; }
@@ -761,6 +761,11 @@ protected:
         case kAttributes:
             r.read(attributesHandler(), &d.attributes);
             break;
+        case kFeature: {
+            static const IdHandler feature(kFeatureIds, true);
+            r.readOrNull(feature, &d.feature, d.hasFeature);
+            break;
+        }
         default:
             if (Kind == kDatumPoints) {
                 r.readOrNull(tripleHandler(), d.point.xyz, d.hasGeometry);
@@ -778,6 +783,35 @@ protected:
             d.point.present = d.hasGeometry;
         }
     }
+};
+
+// A feature: {"id", "type", "items": [int32] | null, "attributes"}; ids unique
+// among the features.
+class FeatureHandler final : public ObjectHandler<FeatureDesc> {
+    enum { kId, kType, kItems, kAttributes };
+
+public:
+    FeatureHandler() : ObjectHandler({"id", "type", "items", "attributes"}) {}
+
+protected:
+    void readMember(JsonReader& r, FeatureDesc& f, int m) const override {
+        static const IdHandler id(kFeatureIds, false);
+        switch (m) {
+        case kId:
+            r.read(id, &f.id);
+            break;
+        case kType:
+            r.read(int32Handler(), &f.type);
+            break;
+        case kItems:
+            r.readOrNull(int32ListHandler(), &f.items, f.hasItems);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &f.attributes);
+            break;
+        }
+    }
+    void finish(JsonReader& r, FeatureDesc&) const override { require(r, kId); }
 };
 
 // "datums": {"points": [...] | null, "axes": [...] | null, "planes": [...] | null};
@@ -1372,7 +1406,8 @@ class ModelHandler final : public ObjectHandler<ModelDesc> {
         kFaceItems,
         kEdgeItems,
         kAnnotations,
-        kAnnotationElements
+        kAnnotationElements,
+        kFeatures
     };
     struct Parts {
         std::int32_t format = 1;
@@ -1411,12 +1446,14 @@ public:
                          "faceItems",
                          "edgeItems",
                          "annotations",
-                         "annotationElements"}) {}
+                         "annotationElements",
+                         "features"}) {}
     std::string expected() const override { return "a JSON object is expected"; }
 
 protected:
     void readMember(JsonReader& r, ModelDesc& d, int m) const override {
         static const ListHandler<BodyDesc> bodies(the<BodyHandler>());
+        static const ListHandler<FeatureDesc> features(the<FeatureHandler>());
         static const ListHandler<FaceItemDesc> faceItems(the<FaceItemHandler<kFaceItemIds>>());
         static const ListHandler<FaceItemDesc> edgeItems(the<FaceItemHandler<kEdgeItemIds>>());
         static const ListHandler<BodyItemDesc> bodyItems(the<BodyItemHandler>());
@@ -1533,6 +1570,9 @@ protected:
             break;
         case kAnnotationElements:
             r.readOrNull(annotationElements, &d.annotationElements, d.hasAnnotationElements);
+            break;
+        case kFeatures:
+            r.read(features, &d.features);
             break;
         }
     }

@@ -145,6 +145,16 @@ struct DatumDesc {
     TripleDesc point;                // datum points
     TripleDesc start, end;           // datum axes: the line's end points
     TripleDesc origin, zAxis, xAxis; // datum planes: the coordinate system
+    bool hasFeature = false;
+    std::int32_t feature = 0; // id in the model's features
+};
+
+struct FeatureDesc {
+    std::int32_t id = 0;
+    std::int32_t type = 0;
+    bool hasItems = false;
+    std::vector<std::int32_t> items; // item ids
+    AttributeLists attributes;
 };
 
 struct MaterialDesc {
@@ -294,6 +304,7 @@ struct ModelDesc {
     std::vector<LayerDesc> layers;
     bool hasDatums[kDatumKinds] = {false, false, false};
     std::vector<DatumDesc> datums[kDatumKinds];
+    std::vector<FeatureDesc> features;
     bool hasMaterial = false;
     MaterialDesc material;
     bool hasFacetSets = false;

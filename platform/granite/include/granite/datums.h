@@ -8,6 +8,7 @@
 #pragma once
 
 #include "granite/detail/iref.h"
+#include "granite/features.h"
 #include "granite/items.h"
 
 class KMatrix3D;
@@ -62,7 +63,9 @@ public:
     std::int32_t GetItemType() const;
 
 private:
+    friend class KWModel;
     KDatum() = default;
     granite::detail::iref<xobject> m_geometry;
+    granite::detail::iref<KFeature> m_feature; // the feature that made the datum
     std::int32_t m_itemType = 7;
 };

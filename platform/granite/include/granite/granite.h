@@ -6,6 +6,7 @@
 #include "granite/conversion.h"
 #include "granite/datums.h"
 #include "granite/errors.h"
+#include "granite/features.h"
 #include "granite/items.h"
 #include "granite/lists.h"
 #include "granite/model.h"

@@ -26,6 +26,7 @@ struct ModelItems;
 class KWModel;
 class KMaterial;
 class KDatum;
+class KFeature;
 class KConversionSettings;
 
 // A placement: a 4 by 4 matrix in the toolkit's layout, the rotation in the
@@ -159,6 +160,14 @@ public:
     xrchandle<KDatum> GetDatumPointById(std::int32_t id) const;
     xrchandle<KDatum> GetDatumPlaneById(std::int32_t id) const;
     xrchandle<KDatum> GetDatumAxisById(std::int32_t id) const;
+    // The model's feature of that id; empty when it has none.
+    xrchandle<KFeature> GetFeatureById(std::int32_t id) const;
+    // The feature that made the item (a datum of the model's datum lists);
+    // empty for an item without one and for an empty item.
+    xrchandle<KFeature> GetItemFeature(const KItem* item) const;
+    template <class U> xrchandle<KFeature> GetItemFeature(const xrchandle<U>& item) const {
+        return GetItemFeature(static_cast<const KItem*>(item.get()));
+    }
     // KAnnotationElement items (an item may be empty or of another class);
     // empty when the model has no annotation list.
     xrchandle<KList> GetAnnotationElements() const;
