@@ -3,6 +3,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "granite/stub_curves.h"
 #include "modeldesc.h"
 #include "state.h"
 
@@ -107,6 +108,18 @@ public:
         }
         return nullptr;
     }
+
+    // Curves (curves.cpp). A set of curves by id; throws
+    // std::invalid_argument for what gstub::MakeCurves refuses.
+    static std::map<std::int32_t, iref<KCurve>>
+    buildCurves(const std::vector<gstub::CurveSpec>& specs);
+    // A B-spline curve; throws std::invalid_argument unless the spec is one.
+    static iref<KBspline> newSpline(const gstub::CurveSpec& spec);
+    static iref<KBspline> newBsplineForm(const std::shared_ptr<const gstub::CurveSpec>& spec);
+    static void setBsplineForm(KCurve& curve, const std::shared_ptr<const gstub::CurveSpec>& spec);
+    static void setBsplineForm(KEdge& edge, const std::shared_ptr<const gstub::CurveSpec>& spec);
+    static iref<KEdge> newEdge(std::int32_t id);
+    static void fillCsys(KCsys& csys, const gstub::CsysSpec& spec);
 };
 
 } // namespace detail

@@ -1,11 +1,10 @@
-// Datum features and their geometry: points, lines, coordinate systems.
+// Datum features and their geometry (points; lines and coordinate systems
+// are in curves.cpp).
 #include "builder.h"
 #include "rtti.h"
 #include "state.h"
 
 GRANITE_DEFINE_CLASS(KVector3D, xobject)
-GRANITE_DEFINE_CLASS(KLine, xobject)
-GRANITE_DEFINE_CLASS(KCsys, xobject)
 GRANITE_DEFINE_CLASS(KDatum, KItem)
 
 using granite::detail::Builder;
@@ -23,36 +22,6 @@ double KVector3D::Y() const {
 double KVector3D::Z() const {
     GRANITE_QUERY("Z");
     return m_xyz[2];
-}
-
-xrchandle<KPoint3D> KLine::LineStartPoint() const {
-    GRANITE_QUERY("LineStartPoint");
-    return m_start.handle();
-}
-xrchandle<KPoint3D> KLine::LineEndPoint() const {
-    GRANITE_QUERY("LineEndPoint");
-    return m_end.handle();
-}
-
-xrchandle<KPoint3D> KCsys::GetOrigin() const {
-    GRANITE_QUERY("GetOrigin");
-    return m_origin.handle();
-}
-xrchandle<KVector3D> KCsys::GetZAxis() const {
-    GRANITE_QUERY("GetZAxis");
-    return m_zAxis.handle();
-}
-xrchandle<KVector3D> KCsys::GetXAxis() const {
-    GRANITE_QUERY("GetXAxis");
-    return m_xAxis.handle();
-}
-
-xrchandle<KMatrix3D> KCsys::GetMatrix3D() const {
-    GRANITE_QUERY("GetMatrix3D");
-    if (!m_origin || !m_zAxis || !m_xAxis)
-        return {};
-    return xrchandle<KMatrix3D>::attach(
-        Builder::newCsysMatrix(*m_origin.get(), *m_zAxis.get(), *m_xAxis.get()));
 }
 
 xrchandle<xobject> KDatum::DatumGeometry() const {
@@ -174,6 +143,7 @@ void Builder::buildDatums(const ModelDesc& desc, ModelItems& items) {
                 break;
             case kDatumAxes: {
                 iref<KLine> line(create<KLine>());
+                line->m_curveType = 0;
                 line->m_start = newPoint(dd.start);
                 line->m_end = newPoint(dd.end);
                 datum->m_geometry = iref<xobject>(line.get());

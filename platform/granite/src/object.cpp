@@ -48,6 +48,8 @@ struct Registry {
     std::int64_t internalRefs = 0;
     std::int64_t badReleases = 0;
     std::int64_t badAttaches = 0;
+    gstub::ReleaseObserver releaseObserver = nullptr;
+    void* releaseContext = nullptr;
 };
 
 // Never destroyed: objects held in static handles may be released during
@@ -106,6 +108,9 @@ struct ObjectAccess {
             ++r.badReleases;
             return;
         }
+        if (!internal && r.releaseObserver != nullptr) {
+            r.releaseObserver(o, r.releaseContext);
+        }
         --o->m_refs;
         --r.totalRefs;
         if (internal) {
@@ -143,9 +148,17 @@ void releaseQuarantine() {
     std::deque<std::pair<void*, std::size_t>>().swap(q);
 }
 
+void setReleaseObserver(gstub::ReleaseObserver observer, void* context) {
+    std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
+    registry().releaseObserver = observer;
+    registry().releaseContext = context;
+}
+
 void resetObjectCounters() {
     std::lock_guard<std::recursive_mutex> lock(toolkitMutex());
     Registry& r = registry();
+    r.releaseObserver = nullptr;
+    r.releaseContext = nullptr;
     r.created = 0;
     r.badReleases = 0;
     r.badAttaches = 0;

@@ -24,7 +24,8 @@ std::recursive_mutex& toolkitMutex();
 
 // Object registry (object.cpp).
 void destroyObject(xobject* object); // for non-ref-countable objects only
-void resetObjectCounters();
+void resetObjectCounters();          // also stops the release observer
+void setReleaseObserver(gstub::ReleaseObserver observer, void* context);
 // Frees the memory of destroyed objects held back from reuse.
 void releaseQuarantine();
 void fillObjectCounters(gstub::Counters& counters);

@@ -59,6 +59,10 @@ void Reset() {
     granite::detail::releaseQuarantine();
 }
 
+void SetReleaseObserver(ReleaseObserver observer, void* context) {
+    granite::detail::setReleaseObserver(observer, context);
+}
+
 void SetNone(None what, bool on) {
     Lock lock(toolkitMutex());
     state().none[static_cast<int>(what)] = on;

@@ -57,6 +57,8 @@ private:
     granite::detail::iref<KPoint3D> m_max;
 };
 
+class KBspline;
+
 class GRANITE_API KItem : public xobject {
     GRANITE_CLASS(KItem)
 public:
@@ -91,8 +93,14 @@ private:
 // An edge: an edge item of the model (item kind 2).
 class GRANITE_API KEdge : public KItem {
     GRANITE_CLASS(KEdge)
+public:
+    // The edge's geometry as a B-spline curve; empty when it has none. The
+    // two numbers are logged and otherwise not used.
+    xrchandle<KBspline> GetBsplineForm(double from, double to) const;
+
 private:
     KEdge() = default;
+    granite::detail::iref<KBspline> m_bsplineForm;
 };
 
 class GRANITE_API KBody : public KItem {
@@ -142,7 +150,8 @@ private:
 };
 
 // A curve: a curve item of the model's curve list, or the curve entity that
-// owns it. Curve items with the same entity share one entity object.
+// owns it. Curve items with the same entity share one entity object. The
+// geometry of described entities is one of the classes of curves.h.
 class GRANITE_API KCurve : public KItem {
     GRANITE_CLASS(KCurve)
 public:
@@ -153,9 +162,25 @@ public:
     // The number of the entity (of an entity: its own id).
     std::int32_t GetEntityNumber() const;
 
-private:
+    // The kind of curve (see curves.h); -1 for a curve without geometry.
+    std::int32_t GetCurveType() const;
+    std::int32_t GetFormFlag() const;
+    std::int32_t GetPeriodicFlag() const;
+    std::int32_t QueryFlag() const;
+    // The curve as a B-spline curve; empty when it has no such form. The
+    // two numbers are logged and otherwise not used.
+    xrchandle<KBspline> GetBsplineForm(double from, double to) const;
+
+protected:
     KCurve() = default;
+
+private:
     granite::detail::iref<KCurve> m_entity;
+    std::int32_t m_curveType = -1;
+    std::int32_t m_formFlag = 0;
+    std::int32_t m_periodicFlag = 0;
+    std::int32_t m_queryFlag = 0;
+    granite::detail::iref<KBspline> m_bsplineForm;
 };
 
 // Selects the items of one kind of an owner.

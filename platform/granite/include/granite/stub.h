@@ -8,6 +8,8 @@
 #include "granite/errors.h"
 #include "granite/export.h"
 
+class xobject;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,6 +104,13 @@ GRANITE_API Counters GetCounters();
 // References held on a live object (callers' and the toolkit's own), or -1
 // when `object` is not a live toolkit object. Never dereferences a dead one.
 GRANITE_API std::int32_t RefCount(const xobject* object);
+
+// Called on every release of a reference that a caller holds (xrcrelease,
+// an xrchandle going), before the release takes effect, in the releasing
+// thread; null stops it. Reset stops it too. Lets a test see, for
+// instance, which lock the releasing code holds.
+using ReleaseObserver = void (*)(const xobject* object, void* context);
+GRANITE_API void SetReleaseObserver(ReleaseObserver observer, void* context);
 
 // ---- Call log -----------------------------------------------------------
 

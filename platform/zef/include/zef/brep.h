@@ -132,11 +132,6 @@ public:
     using IBaseData::IBaseData;
 };
 
-class ZEF_API ICurveData : public IBaseData {
-public:
-    using IBaseData::IBaseData;
-};
-
 // Persistent ids of a body's sub-entities by data id (filled by the
 // producer's persistent-id step).
 class ZEF_API EditableDataIdToPersistentIdMap {

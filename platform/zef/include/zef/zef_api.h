@@ -6,6 +6,7 @@
 #include "zef/changekey.h"
 #include "zef/collector.h"
 #include "zef/component.h"
+#include "zef/curve.h"
 #include "zef/enums.h"
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
