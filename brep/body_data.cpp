@@ -3,6 +3,7 @@
 #include "brep/toolkit_mutex.h"
 #include "producer/change_key.h"
 #include "producer/file_errors.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/changekey.h"
 #include "zef/pmi3da_extension_data.h"
@@ -10,17 +11,6 @@
 #include "zef/util.h"
 
 using namespace ZEF;
-
-namespace {
-
-const UTF8String kCustomAttributeTypeId = "afabf511-a21d-40b4-8dfe-91f8ba18513d";
-const UTF8String kWeldmentTypeId = "D98D7568-BECE-4FA7-8436-753192DD086B";
-const UTF8String kFaceDeltaTypeId = "DF592103-ECD0-4312-A2CC-2E527358641E";
-
-// The correspondence query that pairs result faces with source faces.
-constexpr std::int32_t kFaceCorrespondenceCode = 214;
-
-} // namespace
 
 GrBodyData::GrBodyData(const UTF8String& id, const UTF8String& versionPersistentId,
                        const UTF16String& name, const xrchandle<KBody>& body,
@@ -98,7 +88,7 @@ void GrBodyData::MapSourceFaces(const xrchandle<KConversionSettings>& settings) 
         AssertOption::IsAssertEnabled();
         return;
     }
-    query->SetQueryCode(kFaceCorrespondenceCode);
+    query->SetQueryCode(PROECodes::kFaceCorrespondenceCode);
     xrchandle<KList> correspondences = settings->GetCorrespondences(query);
     if (!correspondences)
         return;
@@ -159,7 +149,7 @@ bool GrBodyData::IsThreadSafe() const {
 
 IsValueSpecifiedEnum GrBodyData::ExtensionDataByTypeId(const UTF8String& typeId,
                                                        ExtensionDataContent& content) const {
-    if (typeId == kCustomAttributeTypeId) {
+    if (typeId == kBodyExtensionDataTypeId) {
         // DataId writes the attributes under the lock from any thread.
         GrToolkitLock lock(GrToolkitMutex);
         content = customAttributes_.AsExtensionDataContent();
@@ -175,9 +165,8 @@ IsValueSpecifiedEnum GrBodyData::ExtensionDataByTypeId(const UTF8String& typeId,
         content = PMI3DAExtensionData::TargetedObjectExtensionData().AsExtensionDataContent(0);
         return kSpecified;
     }
-    // The face-delta map comes with the persistent ids; until then there is
-    // no delta to offer.
-    (void)kFaceDeltaTypeId;
+    // The face-delta map (kFaceDeltaTypeId) comes with the persistent ids;
+    // until then there is no delta to offer.
     return kNotSpecified;
 }
 
@@ -255,8 +244,9 @@ DataReturnCodeEnum GrBodyData::DataId(UTF8String& id, UTF16String& sourceTag) co
     const PROECustomAttributeSet* wanted = GrWantedCustomAttributes();
     if (convert_ && wanted && !FindCustomAttributes(id_, true)) {
         NameValuePairSet pairs;
-        GrCollectCustomAttributes(model_ ? model_->AttributeList(2) : xrchandle<KList>(), wanted,
-                                  pairs, 2);
+        GrCollectCustomAttributes(model_ ? model_->AttributeList(PROECodes::kGeneralAttributeList)
+                                         : xrchandle<KList>(),
+                                  wanted, pairs, PROECodes::kModelAttributeCategory);
         if (!pairs.IsEmpty())
             customAttributes_.AddCustomAttributes(id_, pairs, true);
     }
@@ -299,16 +289,12 @@ xrchandle<KBodyList> GrBodyData::BodyList() const {
     return bodyList_;
 }
 
-xrchandle<KList> GrBodyData::LookupItem(xrchandle<KBody>& entry) const {
-    xrchandle<KList> container;
+xrchandle<KList> GrBodyData::LookupItem(const xrchandle<KBody>& entry) const {
     const auto it = faceContainers_.find(entry.get());
-    if (it != faceContainers_.end())
-        container = it->second;
-    entry.release();
-    return container;
+    return it != faceContainers_.end() ? it->second : xrchandle<KList>();
 }
 
-xrchandle<KItem> GrBodyData::SourceItemOfFace(xrchandle<KFace>& face) const {
+xrchandle<KItem> GrBodyData::SourceItemOfFace(const xrchandle<KFace>& face) const {
     GrToolkitLock lock(GrToolkitMutex);
     xrchandle<KItem> item;
     if (face) {
@@ -321,7 +307,6 @@ xrchandle<KItem> GrBodyData::SourceItemOfFace(xrchandle<KFace>& face) const {
                                             : xrchandle<KItem>(model_->GetFaceItemById(number));
         }
     }
-    face.release();
     return item;
 }
 

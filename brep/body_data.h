@@ -17,6 +17,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/toolkit_codes.h"
 #include "zef/brep.h"
 #include "zef/extension_data.h"
 #include "zef/geometry.h"
@@ -89,11 +90,10 @@ public:
     // A new reference to the body list.
     xrchandle<KBodyList> BodyList() const;
     // The face container of a body-list entry; empty for an unknown entry.
-    // Releases the entry handle.
-    xrchandle<KList> LookupItem(xrchandle<KBody>& entry) const;
+    xrchandle<KList> LookupItem(const xrchandle<KBody>& entry) const;
     // The model item that a face of the body came from (the face itself for
-    // a body read as it is). Releases the face handle.
-    xrchandle<KItem> SourceItemOfFace(xrchandle<KFace>& face) const;
+    // a body read as it is).
+    xrchandle<KItem> SourceItemOfFace(const xrchandle<KFace>& face) const;
     double ModelScaleFactor() const { return modelScaleFactor_; }
 
     void AddCustomAttributes(const ZEF::UTF8String& id, const ZEF::NameValuePairSet& pairs,
@@ -111,7 +111,7 @@ private:
     std::map<std::int32_t, xrchandle<KItem>> sourceFaces_;
     std::map<const KBody*, xrchandle<KList>> faceContainers_;
     xrchandle<KWModel> model_;
-    ZEF::UnitTypeEnum lengthUnit_ = static_cast<ZEF::UnitTypeEnum>(11);
+    ZEF::UnitTypeEnum lengthUnit_ = ZEF::PROECodes::kDefaultGeometryLengthUnit;
     ZEF::UnitTypeEnum displayLengthUnit_ = ZEF::kUnitUnknown;
     ZEF::UnitTypeEnum displayAngleUnit_ = ZEF::kUnitUnknown;
     double angularTolerance_ = -1.0;

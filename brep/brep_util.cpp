@@ -2,6 +2,7 @@
 #include "brep/body_data.h"
 #include "brep/toolkit_mutex.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/util.h"
 #include "zef_proe/producer.h"
@@ -20,7 +21,8 @@ using ZEF::UTF8String;
 namespace ZEF {
 namespace PROEUtil {
 
-int MakeSubEntityDataId(UTF8String& id, UTF16String& sourceTag, xrchandle<KItem> item, int mode) {
+DataReturnCodeEnum MakeSubEntityDataId(UTF8String& id, UTF16String& sourceTag,
+                                       const xrchandle<KItem>& item, int mode) {
     id.clear();
     sourceTag.clear();
     if (item && item->GetId() > 0) {
@@ -32,28 +34,28 @@ int MakeSubEntityDataId(UTF8String& id, UTF16String& sourceTag, xrchandle<KItem>
         } else if (KCurve::cast(item) && mode == 1) {
             xrchandle<KCurve> entity = KCurve::cast(item)->GetOwnerEntity();
             if (!entity)
-                return 3;
+                return kDataNotAvailable;
             id = UTF8String(StringUtil::FromInt(entity->GetEntityNumber(), "%d"));
             sourceTag = kGrWireEdgeSourceTag;
         } else {
             AssertOption::IsAssertEnabled();
-            return 3;
+            return kDataNotAvailable;
         }
     }
-    item.release();
-    return id.empty() ? 3 : 0;
+    return id.empty() ? kDataNotAvailable : kDataSuccess;
 }
 
-int MakeVertexDataId(UTF8String& id, UTF16String& sourceTag, std::uint32_t vertexId, int mode) {
+DataReturnCodeEnum MakeVertexDataId(UTF8String& id, UTF16String& sourceTag, std::uint32_t vertexId,
+                                    int mode) {
     id.clear();
     sourceTag.clear();
     if (mode != 2) {
         AssertOption::IsAssertEnabled();
-        return 1;
+        return kDataNoObject;
     }
     sourceTag = kGrVertexSourceTag;
     id = UTF8String(StringUtil::FromUnsignedlong(vertexId, "%lu"));
-    return !id.empty() && id != "0" ? 0 : 1;
+    return !id.empty() && id != "0" ? kDataSuccess : kDataNoObject;
 }
 
 } // namespace PROEUtil
@@ -143,7 +145,8 @@ void GrAttachSubEntityAttributes(const ZEF::IBaseData* data, const UTF8String& i
     if (!body || !wanted || !item || body->FindCustomAttributes(id, false))
         return;
     NameValuePairSet pairs;
-    GrCollectCustomAttributes(item->AttributeList(2), wanted, pairs, 0);
+    GrCollectCustomAttributes(item->AttributeList(ZEF::PROECodes::kGeneralAttributeList), wanted,
+                              pairs, ZEF::PROECodes::kSubEntityAttributeCategory);
     if (!pairs.IsEmpty())
         body->AddCustomAttributes(id, pairs, false);
 }

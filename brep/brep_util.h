@@ -27,12 +27,15 @@ namespace ZEF {
 namespace PROEUtil {
 
 // The data id of a face or an edge (mode 0) or of a wire edge (mode 1, the
-// number of the curve's entity): 0 when made, else 3. The item handle is
-// released before returning. On 3 the id may still hold the item's number.
-int MakeSubEntityDataId(UTF8String& id, UTF16String& sourceTag, xrchandle<KItem> item, int mode);
+// number of the curve's entity): kDataSuccess when made, else
+// kDataNotAvailable (the id may then still hold the item's number).
+DataReturnCodeEnum MakeSubEntityDataId(UTF8String& id, UTF16String& sourceTag,
+                                       const xrchandle<KItem>& item, int mode);
 
-// The data id of a vertex (mode 2 only): 0 when made, else 1.
-int MakeVertexDataId(UTF8String& id, UTF16String& sourceTag, std::uint32_t vertexId, int mode);
+// The data id of a vertex (mode 2 only): kDataSuccess when made, else
+// kDataNoObject.
+DataReturnCodeEnum MakeVertexDataId(UTF8String& id, UTF16String& sourceTag, std::uint32_t vertexId,
+                                    int mode);
 
 } // namespace PROEUtil
 } // namespace ZEF

@@ -12,6 +12,7 @@
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/versioned_names.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
@@ -22,11 +23,6 @@
 namespace ZEF {
 
 namespace {
-
-// Components of this type are not valid.
-constexpr std::int32_t kComponentTypeInvalid = 2;
-constexpr std::int32_t kComponentTypePart = 1;
-constexpr std::int32_t kColorAttributeKind = 1;
 
 bool PathExists(const UTF16String& path) {
     return IOUtil::IsFileExisted(path);
@@ -45,9 +41,8 @@ PROEAssembly::PROEAssembly(const xrchandle<KWModel>& model, const UTF16String& f
       kind_(kind), folder_(folder), versionText_(versionText) {
     if (model_) {
         id_ = ObjectIdUtil::ComposeDualSegmentId(fileName, kObjectTypeAssembly);
-        xrchandle<KWModel> counted = model_;
         record_ =
-            std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(counted));
+            std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(model_));
         layerIds_ = std::make_unique<IdSet>();
     }
     noLoad_ = PROEUtil::NoLoadRequested();
@@ -141,17 +136,15 @@ IsValueSpecifiedEnum PROEAssembly::ChangeKey(SnapshotVersionEnum version, UTF8St
 bool PROEAssembly::IsInstanceFile(const xrchandle<KComponent>& component) const {
     if (!component)
         return false;
-    xrchandle<KComponent> counted = component;
     const UTF16String extension =
-        StringUtil::ExtractExtension(PROEUtil::ComponentFileName(counted, kind_)).ToLower();
+        StringUtil::ExtractExtension(PROEUtil::ComponentFileName(component, kind_)).ToLower();
     return extension == u".xpr" || extension == u".xas";
 }
 
 UTF16String PROEAssembly::ComponentFileName(const xrchandle<KComponent>& component) const {
     if (!component)
         return UTF16String();
-    xrchandle<KComponent> counted = component;
-    UTF16String name = PROEUtil::ComponentFileName(counted, kind_);
+    UTF16String name = PROEUtil::ComponentFileName(component, kind_);
     if (noLoad_ && IsInstanceFile(component) && !PathExists(UTF16String(folder_ + name)))
         name = PROEUtil::ComponentModelName(component, kind_);
     return name;
@@ -160,8 +153,7 @@ UTF16String PROEAssembly::ComponentFileName(const xrchandle<KComponent>& compone
 UTF16String PROEAssembly::ComponentFilePath(const xrchandle<KComponent>& component) const {
     if (!component)
         return UTF16String();
-    xrchandle<KComponent> counted = component;
-    UTF16String path(folder_ + PROEUtil::ComponentFileName(counted, kind_));
+    UTF16String path(folder_ + PROEUtil::ComponentFileName(component, kind_));
     const UTF16String model = PROEUtil::ComponentModelName(component, kind_);
     if (!model.empty() && !(IsInstanceFile(component) && PathExists(path)))
         path = UTF16String(folder_ + model);
@@ -268,7 +260,7 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
                                   std::vector<std::vector<std::int32_t>>& listedPaths,
                                   std::vector<std::int32_t>& idPath) {
     PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!component || component->GetComponentType() == kComponentTypeInvalid) {
+    if (!component || component->GetComponentType() == PROECodes::kComponentTypeInvalid) {
         AssertOption::IsAssertEnabled();
         return;
     }
@@ -296,7 +288,7 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
             return;
         }
     } else {
-        const bool isPart = component->GetComponentType() == kComponentTypePart;
+        const bool isPart = component->GetComponentType() == PROECodes::kComponentTypePart;
         // A file that is this assembly or one above it would be walked
         // without end.
         const xrchandle<KWModel> peek = isPart ? nullptr : component->GetSubAssemblyModel();
@@ -342,7 +334,6 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
     const UTF8String text(StringUtil::FromInt(id, "%d"));
     const UTF8String instanceId = ObjectIdUtil::ComposeTripleSegmentId(id_, text, UTF8String());
     double placement[4][4] = {};
-    xrchandle<KWModel> counted = model_;
     const double scale = PROEUtil::ModelScaleFactor(model_);
     InstancePlacement(component, placement, scale,
                       static_cast<std::int32_t>(model_->LengthUnitCode()));
@@ -402,18 +393,16 @@ void PROEAssembly::PrepareModelData(std::map<std::int32_t, UTF8String>& componen
         PROEUtil::CollectModelItems(*record_);
     if (noLoad_)
         return;
-    xrchandle<KWModel> counted = model_;
-    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(model_);
     if (unit != kUnitUnknown)
         lengthUnit_ = unit;
-    counted = model_;
-    const xrchandle<KColorAttribute> color = PROEUtil::FindColorAttributeOfModel(counted);
+    const xrchandle<KColorAttribute> color = PROEUtil::FindColorAttributeOfModel(model_);
     PROEUtil::RegisterStyle(color, &styles_);
     CollectComponentColors(componentColors);
 }
 
 void PROEAssembly::CollectComponentColors(std::map<std::int32_t, UTF8String>& componentColors) {
-    const xrchandle<KList> attributes = model_->AttributeList(kColorAttributeKind);
+    const xrchandle<KList> attributes = model_->AttributeList(PROECodes::kColorAttributeList);
     if (!attributes)
         return;
     const std::int32_t count = attributes->GetCount();
@@ -502,17 +491,13 @@ void PROEAssembly::BuildWorkFeatures() {
     if (model_) {
         const xrchandle<KList> planes = model_->ModelDatumPlaneList();
         if (planes && planes->GetCount() > 0) {
-            xrchandle<KWModel> forBox = model_;
-            xrchandle<KBodyList> noBodies;
-            PROEUtil::ComputeBoundingBox(forBox, noBodies, box);
+            PROEUtil::ComputeBoundingBox(model_, xrchandle<KBodyList>(), box);
         }
     }
-    xrchandle<KWModel> counted = model_;
     PROEUtil::WorkFeatureInputRecord record =
-        PROEUtil::MakeWorkFeatureRecord(counted, lengthUnit_, record_.get(), id_);
+        PROEUtil::MakeWorkFeatureRecord(model_, lengthUnit_, record_.get(), id_);
     std::vector<IObject*> objects;
-    const bool built = PROEUtil::BuildWorkFeatures(record, box, objects);
-    record.model.release();
+    const bool built = PROEUtil::BuildWorkFeatures(record, std::move(box), objects);
     for (IObject* object : objects) {
         std::unique_ptr<IObject> owned(object);
         if (!built || !impl)

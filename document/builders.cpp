@@ -11,6 +11,7 @@
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "producer/versioned_names.h"
 #include "zef/util.h"
@@ -22,9 +23,8 @@ namespace PROEUtil {
 
 IComponent* BuildFilePart(const xrchandle<KWModel>& model, const UTF16String& fileName,
                           const UTF8String& versionText, bool populate) {
-    xrchandle<KWModel> counted = model;
     // A toolkit error while the part is filled leaves nothing behind.
-    auto part = std::make_unique<PROEPart>(counted, fileName, versionText);
+    auto part = std::make_unique<PROEPart>(model, fileName, versionText);
     if (populate)
         part->Populate();
     return part.release();
@@ -42,11 +42,9 @@ IComponent* BuildFileAssembly(const xrchandle<KWModel>& model, const UTF16String
     return assembly.release();
 }
 
-IInstance* BuildInstance(xrchandle<KWModel>& modelIn, const UTF16String& path,
-                         const UTF8String& versionText, xrchandle<KProEComponent>& componentIn) {
-    // Both handles are released on every way out.
-    const xrchandle<KWModel> model = std::move(modelIn);
-    const xrchandle<KComponent> component = std::move(componentIn);
+IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
+                         const UTF8String& versionText, xrchandle<KProEComponent> proeComponent) {
+    const xrchandle<KComponent> component = std::move(proeComponent);
     PROEProducerImpl* impl = PROEProducerImpl::Current();
     if (!model || !impl) {
         ReportFileException(path, FileException::kNotReadable);
@@ -55,10 +53,9 @@ IInstance* BuildInstance(xrchandle<KWModel>& modelIn, const UTF16String& path,
     UTF16String folder, fileName;
     SplitComponentPath(path, folder, fileName);
     bool isPart = false;
-    if (component && component->GetComponentType() == 1) {
+    if (component && component->GetComponentType() == PROECodes::kComponentTypePart) {
         isPart = true;
-        xrchandle<KComponent> counted = component;
-        fileName = ComponentFileName(counted, kFileKindPart);
+        fileName = ComponentFileName(component, kFileKindPart);
     }
     const bool noLoad = NoLoadRequested();
 
@@ -103,8 +100,7 @@ IInstance* BuildInstance(xrchandle<KWModel>& modelIn, const UTF16String& path,
                                                    StringUtil::ExtractFileNameNoExtension(fileName),
                                                    InstanceChildId(placed), matrix);
     if (!noLoad) {
-        xrchandle<KWModel> counted = model;
-        const UnitTypeEnum unit = LengthUnitOfModel(counted);
+        const UnitTypeEnum unit = LengthUnitOfModel(model);
         instance->SetLengthUnit(unit);
         instance->SetDisplayLengthUnit(unit);
         if (component) {

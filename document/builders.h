@@ -31,8 +31,8 @@ IComponent* BuildFileAssembly(const xrchandle<KWModel>& model, const UTF16String
 
 // The instance of an instance file (takes both handles over). The object is
 // the caller's, not yet in the collector.
-IInstance* BuildInstance(xrchandle<KWModel>& model, const UTF16String& path,
-                         const UTF8String& versionText, xrchandle<KProEComponent>& component);
+IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
+                         const UTF8String& versionText, xrchandle<KProEComponent> component);
 
 // Appends the referenced files of `object` when it is an assembly.
 void AppendAssemblyReferencedFiles(const IObject* object, ReferencedFiles& referencedFiles);

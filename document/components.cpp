@@ -2,6 +2,7 @@
 
 #include "producer/file_errors.h"
 #include "producer/probe.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/util.h"
 
@@ -9,11 +10,6 @@
 
 namespace ZEF {
 namespace PROEUtil {
-
-namespace {
-// The length unit code whose models keep their translations in model units.
-constexpr std::int32_t kScaledTranslationUnitCode = 7;
-} // namespace
 
 UTF16String ComponentModelName(const xrchandle<KComponent>& component, std::uint32_t kind) {
     if (kind != kFileKindAssembly || !component)
@@ -32,27 +28,25 @@ UTF16String ComponentModelName(const xrchandle<KComponent>& component, std::uint
     return name.IsEmpty() ? UTF16String() : XStringToUTF16(name);
 }
 
-UTF16String ComponentFileName(xrchandle<KComponent>& component, std::uint32_t kind) {
-    // Released on every way out, a toolkit error included.
-    const xrchandle<KComponent> held = std::move(component);
-    if (!held) {
+UTF16String ComponentFileName(const xrchandle<KComponent>& component, std::uint32_t kind) {
+    if (!component) {
         AssertOption::IsAssertEnabled();
         return UTF16String();
     }
     xstring name;
     if (kind == kFileKindAssembly) {
-        if (const KProEComponent* proe = KProEComponent::cast(held)) {
+        if (const KProEComponent* proe = KProEComponent::cast(component)) {
             try {
                 name = proe->GetFileName();
             } catch (xthrowable* error) {
                 CaughtToolkitError caught(error);
                 if (caught.IsKernelError())
-                    name = held->FileName();
+                    name = component->FileName();
             }
         }
     }
     if (name.IsEmpty())
-        name = held->FileName();
+        name = component->FileName();
     if (name.IsEmpty()) {
         AssertOption::IsAssertEnabled();
         return UTF16String();
@@ -77,7 +71,7 @@ void ComponentTransform(const xrchandle<KComponent>& component, double placement
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             placement[r][c] = KMatrix3D::Get(matrix, c, r);
-    if (lengthUnitCode == kScaledTranslationUnitCode)
+    if (lengthUnitCode == static_cast<std::int32_t>(PROECodes::kLengthUnitCodeOther))
         for (int r = 0; r < 3; ++r)
             placement[r][3] *= assemblyScale;
 

@@ -21,8 +21,8 @@ UTF16String ComponentModelName(const xrchandle<KComponent>& component, std::uint
 // (the plain file name when that one fails with a kernel error or is
 // empty), with ".g" or ".neu" put in place of the extension for kinds 0 and
 // 1. Empty, after consulting the assertion hook, when the toolkit gives no
-// name. Takes the handle over.
-UTF16String ComponentFileName(xrchandle<KComponent>& component, std::uint32_t kind);
+// name.
+UTF16String ComponentFileName(const xrchandle<KComponent>& component, std::uint32_t kind);
 
 // Fills `placement` (the host's layout: row-major, the translation in the
 // fourth column) from the component's placement. With length unit code 7

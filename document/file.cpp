@@ -112,10 +112,8 @@ void PROEFile::Load(PROEFileProbeRecord& record) {
     model_ = record.ModelHandle();
 
     if (kind_ == PROEUtil::kFileKindInstance) {
-        xrchandle<KWModel> model = model_;
-        xrchandle<KProEComponent> component = record.ComponentHandle();
         IInstance* instance =
-            PROEUtil::BuildInstance(model, path_, record.VersionText(), component);
+            PROEUtil::BuildInstance(model_, path_, record.VersionText(), record.ComponentHandle());
         if (instance) {
             const UTF8String placed = instance->ChildId().Id();
             AddChild(instance);
@@ -156,9 +154,7 @@ void PROEFile::LoadFromPath(const UTF8String& versionText) {
 void PROEFile::ApplyModelDisplayLengthUnit() {
     if (!model_)
         return;
-    // LengthUnitOfModel takes its handle over; the file keeps its own.
-    xrchandle<KWModel> counted = model_;
-    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(model_);
     if (unit != kUnitUnknown)
         SetDisplayLengthUnit(unit);
 }

@@ -1,6 +1,7 @@
 #include "document/file_properties.h"
 
 #include "producer/query_result.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 
 #include <iterator>
@@ -8,8 +9,6 @@
 namespace ZEF {
 
 namespace {
-// The parameter kind of attribute lists.
-constexpr std::int32_t kParameterAttributes = 2;
 
 bool IsExcludedName(const UTF16String& name) {
     if (name.empty())
@@ -21,13 +20,14 @@ bool IsExcludedName(const UTF16String& name) {
 }
 } // namespace
 
-PROEFileProperties::PROEFileProperties(const UTF8String& versionText) : versionText_(versionText) {}
+PROEFileProperties::PROEFileProperties(const UTF8String& versionText)
+    : PROEVersionTextProperties(versionText) {}
 
 PROEFileProperties::~PROEFileProperties() = default;
 
 IsValueSpecifiedEnum PROEFileProperties::OriginalSystem(UTF16String& value) const {
     UTF8String system;
-    PROEUtil::ExtractVersionText(versionText_, system, true);
+    PROEUtil::ExtractVersionText(VersionText(), system, true);
     value = UTF16String(system);
     return value.empty() ? kNotSpecified : kSpecified;
 }
@@ -52,13 +52,12 @@ bool PROEFileProperties::ViewData(ZEF::ViewData& data) const {
 void PROEFileProperties::Initialize(const xrchandle<KWModel>& model) {
     if (!model)
         return;
-    xrchandle<KWModel> counted = model; // MassUnitOfModel takes its handle over
-    massUnit_ = PROEUtil::MassUnitOfModel(counted);
+    massUnit_ = PROEUtil::MassUnitOfModel(model);
     ReadParameters(model);
 }
 
 void PROEFileProperties::ReadParameters(const xrchandle<KWModel>& model) {
-    const xrchandle<KList> list = model->AttributeList(kParameterAttributes);
+    const xrchandle<KList> list = model->AttributeList(PROECodes::kGeneralAttributeList);
     if (!list)
         return;
     const std::int32_t count = list->GetCount();

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/change_key.h"
 #include "zef/fileinfo.h"
 
 #include <vector>
 
 namespace ZEF {
 
-class PROEFileProperties : public FileProperties {
+class PROEFileProperties : public PROEVersionTextProperties {
 public:
     // The version text is the probe record's (the file's header text).
     explicit PROEFileProperties(const UTF8String& versionText);
@@ -25,13 +26,11 @@ public:
     // construction. A null model leaves the properties empty. Toolkit errors
     // pass to the caller.
     void Initialize(const xrchandle<KWModel>& model);
-    UTF8String VersionText() const { return versionText_; }
 
 private:
     void ReadParameters(const xrchandle<KWModel>& model);
 
     UnitTypeEnum massUnit_ = kUnitUnknown;
-    UTF8String versionText_;
     std::vector<CustomProperty> customProperties_;
 };
 

@@ -3,6 +3,7 @@
 #include "producer/change_key.h"
 #include "producer/model_items.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
@@ -103,7 +104,7 @@ void BuildLayers(const std::set<UTF8String>& childIds, IdSet* layerIds,
         const xrchandle<KLayer> layer = xrchandle_cast<KLayer>(layers->GetItem(i));
         if (!layer)
             continue;
-        const bool visible = layer->LayerStateQuery() != 2;
+        const bool visible = layer->LayerStateQuery() != PROECodes::kLayerStateHidden;
         const std::int32_t number = layer->GetId();
         // The layer's number is one of the model's item numbers, which other
         // children (datums, facet sets) also use for their ids: the third

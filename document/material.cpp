@@ -1,6 +1,7 @@
 #include "document/material.h"
 
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 
 namespace ZEF {

@@ -8,6 +8,7 @@
 #include "producer/change_key.h"
 #include "producer/model_items.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
 
@@ -18,11 +19,8 @@ namespace ZEF {
 
 namespace {
 
-const UTF8String kMaterialTypeId = "66A95D96-E267-4B3C-940D-EFC0B536759F";
 const char* const kPartSegment = "Part";
 const char* const kSolidSegment = "Solid";
-// The toolkit's length unit code of models in units it does not name.
-constexpr std::uint32_t kOtherLengthUnitCode = 7;
 
 // "Unless the filter says no": without a filter every step runs.
 bool Wanted(const FilterOptions* filter, bool (FilterOptions::*query)() const) {
@@ -31,13 +29,11 @@ bool Wanted(const FilterOptions* filter, bool (FilterOptions::*query)() const) {
 
 } // namespace
 
-PROEPart::PROEPart(xrchandle<KWModel>& model, const UTF16String& path,
-                   const UTF8String& versionText)
+PROEPart::PROEPart(xrchandle<KWModel> model, const UTF16String& path, const UTF8String& versionText)
     : name_(StringUtil::ExtractFileNameNoExtension(path)), versionText_(versionText),
       id_(ObjectIdUtil::ComposeDualSegmentId(path, kPartSegment)), model_(std::move(model)) {
-    xrchandle<KWModel> counted = model_;
     componentRecord_ =
-        std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(counted));
+        std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(model_));
     layerIds_ = std::make_unique<IdSet>();
     bodyList_ = KBodyList::create();
     scopeData_ = new PROEPartScopeData(this);
@@ -82,14 +78,12 @@ bool PROEPart::ReadMaterial() {
 }
 
 void PROEPart::ReadUnitsAndStyle() {
-    xrchandle<KWModel> counted = model_;
-    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(counted);
+    const UnitTypeEnum unit = PROEUtil::LengthUnitOfModel(model_);
     if (unit != kUnitUnknown)
         lengthUnit_ = unit;
     if (!styles_.IsEmpty())
         return;
-    xrchandle<KWModel> forColour = model_;
-    xrchandle<KColorAttribute> colour = PROEUtil::FindColorAttributeOfModel(forColour);
+    const xrchandle<KColorAttribute> colour = PROEUtil::FindColorAttributeOfModel(model_);
     if (colour)
         PROEUtil::RegisterStyle(colour, &styles_);
 }
@@ -158,7 +152,7 @@ GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, boo
     made->SetLengthUnit(lengthUnit_);
     made->SetDisplayLengthUnit(lengthUnit_);
     made->SetDisplayAngleUnit(displayAngleUnit_);
-    if (model_->LengthUnitCode() == kOtherLengthUnitCode)
+    if (model_->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
         made->ApplyScale(PROEUtil::ModelScaleFactor(model_));
     GrBodyData* body_ = made.get();
     impl->Collector()->AddObject(made.release());
@@ -188,11 +182,10 @@ void PROEPart::BuildWorkFeatures() {
     xrchandle<KBox3D> box;
     if (PROEUtil::ModelHasDatumPlanes(model_))
         box = ModelBoundingBox();
-    xrchandle<KWModel> counted = model_;
     PROEUtil::WorkFeatureInputRecord record =
-        PROEUtil::MakeWorkFeatureRecord(counted, lengthUnit_, componentRecord_.get(), id_);
+        PROEUtil::MakeWorkFeatureRecord(model_, lengthUnit_, componentRecord_.get(), id_);
     std::vector<IObject*> features;
-    if (!PROEUtil::BuildWorkFeatures(record, box, features))
+    if (!PROEUtil::BuildWorkFeatures(record, std::move(box), features))
         return;
     for (IObject* feature : features) {
         std::unique_ptr<IObject> owned(feature);
@@ -238,11 +231,8 @@ void PROEPart::AddChild(IObject* object) {
 }
 
 xrchandle<KBox3D> PROEPart::ModelBoundingBox() {
-    if (!boundingBox_) {
-        xrchandle<KWModel> model = model_;
-        xrchandle<KBodyList> bodies = bodyList_;
-        PROEUtil::ComputeBoundingBox(model, bodies, boundingBox_);
-    }
+    if (!boundingBox_)
+        PROEUtil::ComputeBoundingBox(model_, bodyList_, boundingBox_);
     return boundingBox_;
 }
 
@@ -256,7 +246,7 @@ UTF16String PROEPart::Name() const {
 
 IsValueSpecifiedEnum PROEPart::ExtensionDataByTypeId(const UTF8String& typeId,
                                                      ExtensionDataContent& content) const {
-    if (typeId != kMaterialTypeId || !model_ || materialContent_.IsEmpty())
+    if (typeId != kPhysicalMaterialTypeId || !model_ || materialContent_.IsEmpty())
         return kNotSpecified;
     content = materialContent_;
     return kSpecified;
@@ -265,7 +255,7 @@ IsValueSpecifiedEnum PROEPart::ExtensionDataByTypeId(const UTF8String& typeId,
 IsValueSpecifiedEnum PROEPart::ExtensionDataChangeKeyByTypeId(const UTF8String& typeId,
                                                               SnapshotVersionEnum version,
                                                               UTF8String& key) const {
-    if (typeId != kMaterialTypeId || !model_ || materialContent_.IsEmpty())
+    if (typeId != kPhysicalMaterialTypeId || !model_ || materialContent_.IsEmpty())
         return kNotSpecified;
     PROEUtil::PartMaterialChangeKey(materialContent_, version, key);
     return kSpecified;

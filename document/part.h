@@ -23,8 +23,8 @@ class PROEPartScopeData;
 
 class PROEPart : public IPart {
 public:
-    // Takes the caller's model handle over (released and cleared there).
-    PROEPart(xrchandle<KWModel>& model, const UTF16String& path, const UTF8String& versionText);
+    // Takes the model handle over.
+    PROEPart(xrchandle<KWModel> model, const UTF16String& path, const UTF8String& versionText);
     ~PROEPart() override;
 
     // Reads the part from its model; false without a model. Toolkit errors

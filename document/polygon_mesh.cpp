@@ -4,6 +4,7 @@
 #include "producer/change_key.h"
 #include "producer/model_items.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "zef/changekey.h"
 #include "zef/exceptions.h"
 #include "zef/util.h"
@@ -246,12 +247,11 @@ void BuildMeshes(const xrchandle<KWModel>& model, const UTF8String& partId,
         auto mesh = std::make_unique<PROEPolygonMesh>(facetSet, id, text);
         mesh->BuildFromTessellation();
         mesh->SetVisible(!ContainsInt(record.hiddenItemIds, number));
-        xrchandle<KItem> item(facetSet);
-        mesh->SetName(EntityName(item));
+        mesh->SetName(EntityName(xrchandle<KItem>(facetSet)));
         mesh->SetLengthUnit(lengthUnit);
         mesh->SetDisplayLengthUnit(lengthUnit);
         mesh->SetDisplayAngleUnit(displayAngleUnit);
-        if (model->LengthUnitCode() == 7)
+        if (model->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
             mesh->ApplyScale(ModelScaleFactor(model));
         PROEPolygonMesh* added = mesh.release();
         impl->Collector()->AddObject(added);

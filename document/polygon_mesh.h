@@ -74,7 +74,7 @@ private:
     UTF8String versionPersistentId_;
     UTF16String name_;
     std::unique_ptr<Matrix3d> transform_;
-    UnitTypeEnum lengthUnit_ = static_cast<UnitTypeEnum>(11);
+    UnitTypeEnum lengthUnit_ = PROECodes::kDefaultGeometryLengthUnit;
     UnitTypeEnum displayLengthUnit_ = kUnitUnknown;
     UnitTypeEnum displayAngleUnit_ = kUnitUnknown;
     std::uint32_t meshTypeCode_ = 1;

@@ -2,6 +2,7 @@
 
 #include "producer/change_key.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
@@ -11,8 +12,6 @@
 namespace ZEF {
 
 namespace {
-// The colour kind of attribute lists.
-constexpr std::int32_t kColorAttributes = 1;
 
 Color ColorOf(const xrchandle<KColorRGB>& rgb) {
     if (!rgb)
@@ -36,7 +35,7 @@ void AppendValue(UTF8String& key, IsValueSpecifiedEnum specified, const T& value
 }
 } // namespace
 
-PROEStyle::PROEStyle(const UTF8String& id, xrchandle<KColorAttribute>& attribute) : id_(id) {
+PROEStyle::PROEStyle(const UTF8String& id, const xrchandle<KColorAttribute>& attribute) : id_(id) {
     if (attribute) {
         diffuse_ = ColorOf(attribute->ColorAttrColor());
         specular_ = ColorOf(attribute->ColorAttrHighlight());
@@ -46,7 +45,6 @@ PROEStyle::PROEStyle(const UTF8String& id, xrchandle<KColorAttribute>& attribute
         shininess_ = attribute->ColorAttrShininess();
         opacity_ = 1.0 - attribute->ColorAttrTransparency();
     }
-    attribute.release();
 }
 
 PROEStyle::~PROEStyle() = default;
@@ -154,7 +152,7 @@ void MakeStyleId(const xrchandle<KColorAttribute>& attribute, UTF8String& id) {
 xrchandle<KColorAttribute> FindColorAttribute(const xrchandle<KItem>& item) {
     if (!item)
         return {};
-    const xrchandle<KList> list = item->AttributeList(kColorAttributes);
+    const xrchandle<KList> list = item->AttributeList(PROECodes::kColorAttributeList);
     if (!list)
         return {};
     const std::int32_t count = list->GetCount();
@@ -166,11 +164,10 @@ xrchandle<KColorAttribute> FindColorAttribute(const xrchandle<KItem>& item) {
     return {};
 }
 
-xrchandle<KColorAttribute> FindColorAttributeOfModel(xrchandle<KWModel>& model) {
-    const xrchandle<KWModel> held = std::move(model);
-    if (!held)
+xrchandle<KColorAttribute> FindColorAttributeOfModel(const xrchandle<KWModel>& model) {
+    if (!model)
         return {};
-    const xrchandle<KList> list = held->AttributeList(kColorAttributes);
+    const xrchandle<KList> list = model->AttributeList(PROECodes::kColorAttributeList);
     if (!list)
         return {};
     const std::int32_t count = list->GetCount();
@@ -183,7 +180,8 @@ xrchandle<KColorAttribute> FindColorAttributeOfModel(xrchandle<KWModel>& model) 
         if (!target)
             continue;
         const std::int32_t kind = target->TargetKind();
-        if ((kind == 1 || kind == 2) && target->TargetItemId() == -1)
+        if ((kind == PROECodes::kModelTargetKindA || kind == PROECodes::kModelTargetKindB) &&
+            target->TargetItemId() == PROECodes::kModelTargetItemId)
             return xrchandle_cast<KColorAttribute>(entry);
     }
     return {};
@@ -199,8 +197,7 @@ UTF8String RegisterStyle(const xrchandle<KColorAttribute>& attribute, IdSet* own
         ownStyles->AddWithUniquenessCheck(id);
     ObjectCollector* collector = impl->Collector();
     if (!collector->HasObject(id)) {
-        xrchandle<KColorAttribute> counted = attribute;
-        auto style = std::make_unique<PROEStyle>(id, counted);
+        auto style = std::make_unique<PROEStyle>(id, attribute);
         collector->AddObject(style.release());
         AddIdIfNotEmpty(*impl->StyleIds(), id);
     }

@@ -10,8 +10,8 @@ namespace ZEF {
 
 class PROEStyle : public IRenderStyle {
 public:
-    // Reads the attribute's values and releases (and clears) the handle.
-    PROEStyle(const UTF8String& id, xrchandle<KColorAttribute>& attribute);
+    // Reads the attribute's values; keeps no handle.
+    PROEStyle(const UTF8String& id, const xrchandle<KColorAttribute>& attribute);
     ~PROEStyle() override;
 
     UTF8String Id() const override { return id_; }
@@ -51,8 +51,8 @@ xrchandle<KColorAttribute> FindColorAttribute(const xrchandle<KItem>& item);
 
 // The model's own colour attribute: the first attribute of its colour list
 // whose target is the model itself (kind 1 or 2, item -1); empty when that
-// one is no colour attribute or there is none. Takes the handle over.
-xrchandle<KColorAttribute> FindColorAttributeOfModel(xrchandle<KWModel>& model);
+// one is no colour attribute or there is none.
+xrchandle<KColorAttribute> FindColorAttributeOfModel(const xrchandle<KWModel>& model);
 
 // Registers the style of a colour attribute as every creator of styles
 // does: adds its id to `ownStyles` (when given) and, the first time the id is

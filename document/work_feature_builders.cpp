@@ -3,6 +3,7 @@
 #include "document/work_features.h"
 #include "producer/model_items.h"
 #include "producer/producer_impl.h"
+#include "producer/toolkit_codes.h"
 #include "zef/options.h"
 #include "zef/util.h"
 
@@ -13,10 +14,6 @@ namespace ZEF {
 namespace PROEUtil {
 
 namespace {
-
-// The unit code of a length unit that the unit map does not know: its
-// factor reaches the host as each work feature's scaling transform.
-constexpr std::uint32_t kUnmappedLengthUnitCode = 7;
 
 const FilterOptions* CurrentFilter() {
     const PROEProducerImpl* impl = PROEProducerImpl::Current();
@@ -74,16 +71,12 @@ bool BuildDatums(const WorkFeatureInputRecord& record, ListQuery query, std::vec
             continue;
         const UTF8String localId(StringUtil::FromInt(itemId, "%d"));
         const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(record.ownerId, localId, {});
-        xrchandle<KItem> item = xrchandle<KItem>::attach(KItem::cast(datum));
-        UTF16String name = EntityName(item);
-        if (name.empty()) {
-            xrchandle<KWModel> model = record.model;
-            name = EntityNameOfKind(model, itemId);
-        }
-        xrchandle<KDatum> copy = datum;
-        auto feature = make(id, name, copy);
+        UTF16String name = EntityName(xrchandle<KItem>::attach(KItem::cast(datum)));
+        if (name.empty())
+            name = EntityNameOfKind(record.model, itemId);
+        auto feature = make(id, name, datum);
         feature->SetLengthUnit(static_cast<UnitTypeEnum>(record.lengthUnit));
-        if (unitCode == kUnmappedLengthUnitCode)
+        if (unitCode == PROECodes::kLengthUnitCodeOther)
             feature->ApplyScale(factor);
         feature->SetVisible(visible);
         out.push_back(feature.release());
@@ -94,49 +87,43 @@ bool BuildDatums(const WorkFeatureInputRecord& record, ListQuery query, std::vec
 
 } // namespace
 
-bool ModelHasDatums(xrchandle<KWModel>& model) {
-    const xrchandle<KWModel> held = std::move(model);
-    model.release();
-    if (!held)
+bool ModelHasDatums(const xrchandle<KWModel>& model) {
+    if (!model)
         return false;
-    const xrchandle<KList> points = held->ModelDatumPointList();
-    const xrchandle<KList> axes = held->ModelDatumAxisList();
-    const xrchandle<KList> planes = held->ModelDatumPlaneList();
+    const xrchandle<KList> points = model->ModelDatumPointList();
+    const xrchandle<KList> axes = model->ModelDatumAxisList();
+    const xrchandle<KList> planes = model->ModelDatumPlaneList();
     return points || axes || planes;
 }
 
 bool BuildWorkPoints(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
-    return BuildDatums(record, &KWModel::ModelDatumPointList, out,
-                       [](const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum) {
-                           return std::make_unique<PROEWorkPoint>(id, name, datum);
-                       });
-}
-
-bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
-    return BuildDatums(record, &KWModel::ModelDatumAxisList, out,
-                       [](const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum) {
-                           return std::make_unique<PROEWorkAxis>(id, name, datum);
-                       });
-}
-
-bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
-                     std::vector<IObject*>& out) {
-    const xrchandle<KBox3D> held = std::move(box);
-    box.release();
     return BuildDatums(
-        record, &KWModel::ModelDatumPlaneList, out,
-        [&held](const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum) {
-            xrchandle<KBox3D> copy = held;
-            return std::make_unique<PROEWorkPlane>(id, name, datum, copy);
+        record, &KWModel::ModelDatumPointList, out,
+        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkPoint>(id, name, datum);
         });
 }
 
-bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
+bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
+    return BuildDatums(
+        record, &KWModel::ModelDatumAxisList, out,
+        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkAxis>(id, name, datum);
+        });
+}
+
+bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
+                     std::vector<IObject*>& out) {
+    return BuildDatums(
+        record, &KWModel::ModelDatumPlaneList, out,
+        [&box](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkPlane>(id, name, datum, box);
+        });
+}
+
+bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
                        std::vector<IObject*>& out) {
-    xrchandle<KBox3D> held = std::move(box);
-    box.release();
-    xrchandle<KWModel> model = record.model;
-    if (!ModelHasDatums(model))
+    if (!ModelHasDatums(record.model))
         return true;
     AppendGuard guard(out);
     const FilterOptions* filter = CurrentFilter();
@@ -144,10 +131,8 @@ bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& 
         BuildWorkPoints(record, out);
     if (!filter || filter->WantWorkAxes())
         BuildWorkAxes(record, out);
-    if (!filter || filter->WantWorkPlanes()) {
-        xrchandle<KBox3D> copy = held;
-        BuildWorkPlanes(record, copy, out);
-    }
+    if (!filter || filter->WantWorkPlanes())
+        BuildWorkPlanes(record, std::move(box), out);
     guard.Done();
     return true;
 }

@@ -19,9 +19,8 @@ namespace PROEUtil {
 
 // Builds the kinds the filter options want: points, then axes, then planes,
 // each kind in the toolkit list's order. Always true. `box` (the model's
-// bounding box, or empty) gives every plane its extents; it is released and
-// cleared on every way out.
-bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
+// bounding box, or empty) gives every plane its extents; it is taken over.
+bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
                        std::vector<IObject*>& out);
 
 // Each builds every datum of its list that is visible or, when the filter
@@ -29,13 +28,12 @@ bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& 
 // False when the model has no list of that kind.
 bool BuildWorkPoints(const WorkFeatureInputRecord& record, std::vector<IObject*>& out);
 bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out);
-// `box` as for BuildWorkFeatures: released and cleared, also without a list.
-bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D>& box,
+// `box` as for BuildWorkFeatures: taken over, also without a list.
+bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
                      std::vector<IObject*>& out);
 
-// Whether the model has any datum list, an empty one included. Takes the
-// handle over.
-bool ModelHasDatums(xrchandle<KWModel>& model);
+// Whether the model has any datum list, an empty one included.
+bool ModelHasDatums(const xrchandle<KWModel>& model);
 
 } // namespace PROEUtil
 } // namespace ZEF

@@ -43,11 +43,8 @@ template <class T> xrchandle<T> GeometryOf(const xrchandle<KDatum>& datum) {
 
 template <class Interface>
 PROEWorkFeatureBase<Interface>::PROEWorkFeatureBase(const UTF8String& id, const UTF16String& name,
-                                                    xrchandle<KDatum>& datum)
-    : id_(id), name_(name), datum_(std::move(datum)) {
-    // The caller's handle is cleared whether or not the move emptied it.
-    datum.release();
-}
+                                                    xrchandle<KDatum> datum)
+    : id_(id), name_(name), datum_(std::move(datum)) {}
 
 template <class Interface>
 IsValueSpecifiedEnum PROEWorkFeatureBase<Interface>::VersionPersistentId(UTF8String& id) const {
@@ -91,8 +88,8 @@ template class PROEWorkFeatureBase<IWorkPlane>;
 
 // ---- Axis -------------------------------------------------------------------
 
-PROEWorkAxis::PROEWorkAxis(const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum)
-    : PROEWorkFeatureBase(id, name, datum) {
+PROEWorkAxis::PROEWorkAxis(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum)
+    : PROEWorkFeatureBase(id, name, std::move(datum)) {
     const xrchandle<KLine> line = GeometryOf<KLine>(Datum());
     if (!line)
         return;
@@ -144,9 +141,8 @@ void PROEWorkAxis::EndPoint(double& x, double& y, double& z) const {
 
 // ---- Point ------------------------------------------------------------------
 
-PROEWorkPoint::PROEWorkPoint(const UTF8String& id, const UTF16String& name,
-                             xrchandle<KDatum>& datum)
-    : PROEWorkFeatureBase(id, name, datum) {
+PROEWorkPoint::PROEWorkPoint(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum)
+    : PROEWorkFeatureBase(id, name, std::move(datum)) {
     const xrchandle<KPoint3D> point = GeometryOf<KPoint3D>(Datum());
     if (point) {
         double p[3];
@@ -169,23 +165,16 @@ void PROEWorkPoint::Position(double& x, double& y, double& z) const {
 
 // ---- Plane ------------------------------------------------------------------
 
-PROEWorkPlane::PROEWorkPlane(const UTF8String& id, const UTF16String& name,
-                             xrchandle<KDatum>& datum, xrchandle<KBox3D>& box)
-    : PROEWorkFeatureBase(id, name, datum) {
-    // Both handles are the object's from here, also when reading fails.
-    xrchandle<KBox3D> heldBox = std::move(box);
-    box.release();
-    SetFrame(GeometryOf<KCsys>(Datum()), std::move(heldBox));
+PROEWorkPlane::PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum,
+                             xrchandle<KBox3D> box)
+    : PROEWorkFeatureBase(id, name, std::move(datum)) {
+    SetFrame(GeometryOf<KCsys>(Datum()), std::move(box));
 }
 
-PROEWorkPlane::PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KCsys>& csys,
-                             xrchandle<KBox3D>& box)
+PROEWorkPlane::PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KCsys> csys,
+                             xrchandle<KBox3D> box)
     : PROEWorkFeatureBase(id, name) {
-    xrchandle<KCsys> heldCsys = std::move(csys);
-    csys.release();
-    xrchandle<KBox3D> heldBox = std::move(box);
-    box.release();
-    SetFrame(std::move(heldCsys), std::move(heldBox));
+    SetFrame(std::move(csys), std::move(box));
 }
 
 void PROEWorkPlane::SetFrame(xrchandle<KCsys> csys, xrchandle<KBox3D> box) {

@@ -46,8 +46,8 @@ public:
     xrchandle<KDatum> DatumHandle() const { return datum_; }
 
 protected:
-    // Takes the caller's datum handle over (it is empty afterwards).
-    PROEWorkFeatureBase(const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum);
+    // Takes the datum handle over.
+    PROEWorkFeatureBase(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum);
     // Without a datum.
     PROEWorkFeatureBase(const UTF8String& id, const UTF16String& name) : id_(id), name_(name) {}
     // The three sections every work-feature key starts and ends with.
@@ -70,7 +70,7 @@ class PROEWorkAxis : public PROEWorkFeatureBase<IWorkAxis> {
 public:
     // Reads the line now; an axis without a line or without either end point
     // keeps all its coordinates at 0. Takes the datum handle over.
-    PROEWorkAxis(const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum);
+    PROEWorkAxis(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum);
 
     IsValueSpecifiedEnum ChangeKey(SnapshotVersionEnum version, UTF8String& key) const override;
     // The start point.
@@ -90,7 +90,7 @@ class PROEWorkPoint : public PROEWorkFeatureBase<IWorkPoint> {
 public:
     // Reads the point now; without one the position is the origin. Takes the
     // datum handle over.
-    PROEWorkPoint(const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum);
+    PROEWorkPoint(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum);
 
     IsValueSpecifiedEnum ChangeKey(SnapshotVersionEnum version, UTF8String& key) const override;
     void Position(double& x, double& y, double& z) const override;
@@ -106,12 +106,12 @@ class PROEWorkPlane : public PROEWorkFeatureBase<IWorkPlane> {
 public:
     // A datum plane: the frame is the datum's coordinate system. Takes both
     // handles over.
-    PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KDatum>& datum,
-                  xrchandle<KBox3D>& box);
+    PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KDatum> datum,
+                  xrchandle<KBox3D> box);
     // An annotation plane of the given coordinate system; it has no datum.
     // Takes both handles over.
-    PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KCsys>& csys,
-                  xrchandle<KBox3D>& box);
+    PROEWorkPlane(const UTF8String& id, const UTF16String& name, xrchandle<KCsys> csys,
+                  xrchandle<KBox3D> box);
 
     IsValueSpecifiedEnum ChangeKey(SnapshotVersionEnum version, UTF8String& key) const override;
     // The origin.

@@ -1,6 +1,5 @@
 #include "producer/change_key.h"
 
-#include "document/file_properties.h"
 #include "producer/producer_impl.h"
 #include "producer/query_result.h"
 #include "zef/changekey.h"
@@ -139,7 +138,7 @@ void AppendFileProperties(const FileProperties* properties, UTF8String& key,
 
     ChangeKeyUtil::dump_description(key, "OriginalSystem");
     UTF8String system;
-    if (const auto* own = dynamic_cast<const PROEFileProperties*>(properties)) {
+    if (const auto* own = dynamic_cast<const PROEVersionTextProperties*>(properties)) {
         const bool byParenthesis = version != kSnapshotVersion1 && version != kSnapshotVersion2;
         PROEUtil::ExtractVersionText(own->VersionText(), system, byParenthesis);
     }

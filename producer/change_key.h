@@ -14,6 +14,19 @@
 #include <set>
 
 namespace ZEF {
+
+// File properties that keep the file's version text, from which the
+// "OriginalSystem" section is cut (the part's and the assembly's
+// PROEFileProperties).
+class PROEVersionTextProperties : public FileProperties {
+public:
+    explicit PROEVersionTextProperties(const UTF8String& versionText) : versionText_(versionText) {}
+    UTF8String VersionText() const { return versionText_; }
+
+private:
+    UTF8String versionText_;
+};
+
 namespace PROEChangeKey {
 
 // Each of these appends nothing for a null object.

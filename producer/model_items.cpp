@@ -1,16 +1,13 @@
 #include "producer/model_items.h"
+#include "producer/toolkit_codes.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ZEF {
 namespace PROEUtil {
 
 namespace {
-constexpr std::int32_t kHiddenLayer = 2;
-constexpr std::int32_t kNameAttributes = 4;
-// A layer item that stands for an owner whose items count.
-constexpr std::int32_t kOwnerItem = 0;
-constexpr std::int32_t kCurveItem = 3;
 
 // Calls `each` with every element of the list that is present.
 template <class F> void ForEachElement(const xrchandle<KList>& list, F&& each) {
@@ -26,32 +23,23 @@ template <class F> void ForEachElement(const xrchandle<KList>& list, F&& each) {
 
 void CollectLayerItem(PROEComponentModelRecord& record, const xrchandle<KItem>& item) {
     const std::int32_t kind = item->ItemKindQuery();
-    switch (kind) {
-    case kOwnerItem: {
+    if (kind == PROECodes::kItemKindOwner) {
         const xrchandle<KItemOwner> owner = record.model->ModelItemOwner(item);
         if (!owner || owner->OwnerStatusQuery() != 0)
             return;
         CollectGeometryItemIds(owner, record.hiddenItemIds);
         return;
     }
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 9:
-    case 11:
-    case 12:
-        record.hiddenItemIds.push_back(item->GetId());
-        if (kind == kCurveItem) {
-            // An item of the curve kind that is no curve has no entity to record.
-            if (const KCurve* curve = KCurve::cast(item)) {
-                if (xrchandle<KCurve> entity = curve->GetOwnerEntity())
-                    record.hiddenCurves.push_back(std::move(entity));
-            }
+    const auto& kinds = PROECodes::kHiddenLayerItemKinds;
+    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
+        return;
+    record.hiddenItemIds.push_back(item->GetId());
+    if (kind == PROECodes::kItemKindCurve) {
+        // An item of the curve kind that is no curve has no entity to record.
+        if (const KCurve* curve = KCurve::cast(item)) {
+            if (xrchandle<KCurve> entity = curve->GetOwnerEntity())
+                record.hiddenCurves.push_back(std::move(entity));
         }
-        return;
-    default:
-        return;
     }
 }
 
@@ -91,7 +79,7 @@ bool CollectModelItems(PROEComponentModelRecord& record) {
         return false;
     ForEachElement(layers, [&](const xrchandle<xobject>& element) {
         const KLayer* layer = KLayer::cast(element);
-        if (!layer || layer->LayerStateQuery() != kHiddenLayer)
+        if (!layer || layer->LayerStateQuery() != PROECodes::kLayerStateHidden)
             return;
         if (xrchandle<KBody> solid = layer->LayerSolidQuery())
             record.hiddenSolids.push_back(std::move(solid));
@@ -144,15 +132,14 @@ bool CollectItemIds(const xrchandle<KItemOwner>& owner, std::int32_t kind,
 }
 
 void CollectGeometryItemIds(const xrchandle<KItemOwner>& owner, std::vector<std::int32_t>& ids) {
-    for (const std::int32_t kind : {7, 11, 5, 3, 4, 12})
+    for (const std::int32_t kind : PROECodes::kOwnerGeometryItemKinds)
         CollectItemIds(owner, kind, ids);
 }
 
-UTF16String EntityName(xrchandle<KItem>& item) {
-    const xrchandle<KItem> held = std::move(item);
-    if (!held)
+UTF16String EntityName(const xrchandle<KItem>& item) {
+    if (!item)
         return UTF16String();
-    const xrchandle<KList> list = held->AttributeList(kNameAttributes);
+    const xrchandle<KList> list = item->AttributeList(PROECodes::kNameAttributeList);
     if (!list)
         return UTF16String();
     const std::int32_t count = list->GetCount();
@@ -165,11 +152,10 @@ UTF16String EntityName(xrchandle<KItem>& item) {
     return UTF16String();
 }
 
-UTF16String EntityNameOfKind(xrchandle<KWModel>& model, std::int32_t itemId) {
-    const xrchandle<KWModel> held = std::move(model);
-    if (!held)
+UTF16String EntityNameOfKind(const xrchandle<KWModel>& model, std::int32_t itemId) {
+    if (!model)
         return UTF16String();
-    const xrchandle<KList> list = held->AttributeList(kNameAttributes);
+    const xrchandle<KList> list = model->AttributeList(PROECodes::kNameAttributeList);
     if (!list)
         return UTF16String();
     const std::int32_t count = list->GetCount();
@@ -188,28 +174,26 @@ UTF16String EntityNameOfKind(xrchandle<KWModel>& model, std::int32_t itemId) {
     return UTF16String();
 }
 
-void ComputeBoundingBox(xrchandle<KWModel>& model, xrchandle<KBodyList>& bodies,
+void ComputeBoundingBox(const xrchandle<KWModel>& model, const xrchandle<KBodyList>& bodies,
                         xrchandle<KBox3D>& box) {
-    const xrchandle<KWModel> heldModel = std::move(model);
-    const xrchandle<KBodyList> heldBodies = std::move(bodies);
     Extent extent;
-    if (heldModel)
-        extent.Add(heldModel->ModelOwnBox());
-    if (heldBodies) {
-        const std::int32_t count = heldBodies->GetCount();
+    if (model)
+        extent.Add(model->ModelOwnBox());
+    if (bodies) {
+        const std::int32_t count = bodies->GetCount();
         for (std::int32_t i = 0; i < count; ++i)
-            if (const xrchandle<KBody> body = heldBodies->GetItem(i))
+            if (const xrchandle<KBody> body = bodies->GetItem(i))
                 extent.Add(body->ItemBoxQuery());
     }
-    if (heldModel) {
-        ForEachElement(heldModel->ModelBodyItemList(), [&](const xrchandle<xobject>& element) {
+    if (model) {
+        ForEachElement(model->ModelBodyItemList(), [&](const xrchandle<xobject>& element) {
             const KBodyItem* item = KBodyItem::cast(element);
             if (!item)
                 return;
             if (const xrchandle<KBody> body = item->GetBody())
                 extent.Add(body->ItemBoxQuery());
         });
-        ForEachElement(heldModel->ModelCurveList(), [&](const xrchandle<xobject>& element) {
+        ForEachElement(model->ModelCurveList(), [&](const xrchandle<xobject>& element) {
             if (const KItem* item = KItem::cast(element))
                 extent.Add(item->ItemBoxQuery());
         });

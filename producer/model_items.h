@@ -30,20 +30,19 @@ bool ContainsInt(const std::vector<std::int32_t>& ids, std::int32_t id);
 // has no such items.
 bool CollectItemIds(const xrchandle<KItemOwner>& owner, std::int32_t kind,
                     std::vector<std::int32_t>& ids);
-// The ids of the owner's geometry items: kinds 7, 11, 5, 3, 4 and 12.
+// The ids of the owner's geometry items (PROECodes::kOwnerGeometryItemKinds).
 void CollectGeometryItemIds(const xrchandle<KItemOwner>& owner, std::vector<std::int32_t>& ids);
 
 // The text of the item's first targeted name attribute; empty without one.
-// Takes the handle over.
-UTF16String EntityName(xrchandle<KItem>& item);
+UTF16String EntityName(const xrchandle<KItem>& item);
 // The name that the model's name attributes give the item with that id;
-// empty without one. Takes the handle over.
-UTF16String EntityNameOfKind(xrchandle<KWModel>& model, std::int32_t itemId);
+// empty without one.
+UTF16String EntityNameOfKind(const xrchandle<KWModel>& model, std::int32_t itemId);
 
 // The box around the model's own box, the boxes of the bodies of `bodies`,
 // of the bodies of the model's body items and of its curves; the degenerate
-// box at the origin when there is none. Takes both handles over.
-void ComputeBoundingBox(xrchandle<KWModel>& model, xrchandle<KBodyList>& bodies,
+// box at the origin when there is none.
+void ComputeBoundingBox(const xrchandle<KWModel>& model, const xrchandle<KBodyList>& bodies,
                         xrchandle<KBox3D>& box);
 
 } // namespace PROEUtil

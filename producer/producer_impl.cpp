@@ -5,6 +5,7 @@
 #include "producer/model_open.h"
 #include "producer/probe.h"
 #include "producer/query_result.h"
+#include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/physical_material_extension_data.h"
 #include "zef/pmi3da_extension_data.h"

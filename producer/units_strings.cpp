@@ -1,4 +1,5 @@
 #include "producer/units_strings.h"
+#include "producer/toolkit_codes.h"
 
 namespace ZEF {
 
@@ -6,8 +7,6 @@ const char* const kObjectTypeAssembly = "Assembly";
 const char* const kObjectTypePart = "Part";
 const char* const kObjectTypeSolid = "Solid";
 const char* const kObjectTypeFamilyInstance = "Family_Instance";
-const char* const kPhysicalMaterialTypeId = "66A95D96-E267-4B3C-940D-EFC0B536759F";
-const char* const kBodyExtensionDataTypeId = "afabf511-a21d-40b4-8dfe-91f8ba18513d";
 const char16_t* const kExcludedParameterNames[3] = {u"Pro/E Layer Compatibility",
                                                     u"PTC_COMMON_NAME", u"PTC_VAL_IMP_PART_STATUS"};
 
@@ -30,22 +29,23 @@ UTF16String XStringToUTF16(const xstring& text) {
     return UTF16String();
 }
 
-UnitTypeEnum LengthUnitOfModel(xrchandle<KWModel>& model) {
-    static const std::int32_t kLength[] = {15, 14, 13, 33, 11, 28, 31};
+UnitTypeEnum LengthUnitOfModel(const xrchandle<KWModel>& model) {
+    static const std::int32_t kLength[PROECodes::kLengthUnitCodeCount] = {15, 14, 13, 33,
+                                                                          11, 28, 31};
     if (!model)
         return kUnitUnknown;
     const std::uint32_t code = model->LengthUnitCode();
-    model.release();
-    return code < 7 ? static_cast<UnitTypeEnum>(kLength[code]) : kUnitUnknown;
+    return code < PROECodes::kLengthUnitCodeCount ? static_cast<UnitTypeEnum>(kLength[code])
+                                                  : kUnitUnknown;
 }
 
-UnitTypeEnum MassUnitOfModel(xrchandle<KWModel>& model) {
-    static const std::int32_t kMass[] = {37, 38, 39, 41, 40, 39};
+UnitTypeEnum MassUnitOfModel(const xrchandle<KWModel>& model) {
+    static const std::int32_t kMass[PROECodes::kMassUnitCodeCount] = {37, 38, 39, 41, 40, 39};
     if (!model)
         return kUnitUnknown;
     const std::uint32_t code = model->MassUnitCode();
-    model.release();
-    return code < 6 ? static_cast<UnitTypeEnum>(kMass[code]) : kUnitUnknown;
+    return code < PROECodes::kMassUnitCodeCount ? static_cast<UnitTypeEnum>(kMass[code])
+                                                : kUnitUnknown;
 }
 
 double ModelScaleFactor(const xrchandle<KWModel>& model) {
@@ -70,7 +70,7 @@ BodyInputRecord MakeHandleIdNameRecord(const xrchandle<KWModel>& model,
     return BodyInputRecord{model, record, ownerId, ownerName, displayAngleUnit, lengthUnit};
 }
 
-WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel>& model, std::int32_t lengthUnit,
+WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel> model, std::int32_t lengthUnit,
                                              PROEComponentModelRecord* record,
                                              const UTF8String& ownerId) {
     WorkFeatureInputRecord r;
@@ -81,7 +81,7 @@ WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel>& model, std::int
     return r;
 }
 
-PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel>& model) {
+PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel> model) {
     PROEComponentModelRecord r;
     r.model = std::move(model);
     return r;

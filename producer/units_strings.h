@@ -3,6 +3,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/toolkit_codes.h"
 #include "zef/enums.h"
 #include "zef/idset.h"
 #include "zef/strings.h"
@@ -17,8 +18,6 @@ extern const char* const kObjectTypeAssembly;       // "Assembly"
 extern const char* const kObjectTypePart;           // "Part"
 extern const char* const kObjectTypeSolid;          // "Solid"
 extern const char* const kObjectTypeFamilyInstance; // "Family_Instance"
-extern const char* const kPhysicalMaterialTypeId;   // the physical-material extension data
-extern const char* const kBodyExtensionDataTypeId;  // the body's own extension data
 // Parameters that are never reported as custom properties.
 extern const char16_t* const kExcludedParameterNames[3];
 
@@ -42,10 +41,9 @@ namespace PROEUtil {
 UTF16String XStringToUTF16(const xstring& text);
 
 // The host's unit of the model's length and mass unit codes; 0 for an
-// unknown code or no model. Both take the handle over: it is released and
-// cleared before they return, so callers that keep their model pass a copy.
-UnitTypeEnum LengthUnitOfModel(xrchandle<KWModel>& model);
-UnitTypeEnum MassUnitOfModel(xrchandle<KWModel>& model);
+// unknown code or no model.
+UnitTypeEnum LengthUnitOfModel(const xrchandle<KWModel>& model);
+UnitTypeEnum MassUnitOfModel(const xrchandle<KWModel>& model);
 
 // The model's unit factor times 100; exactly 1.0 without a model.
 double ModelScaleFactor(const xrchandle<KWModel>& model);
@@ -80,9 +78,8 @@ struct WorkFeatureInputRecord {
     UTF8String ownerId;
 };
 
-// The model handles of the first two get a counted reference of their own;
-// the work-feature record and the component model record take the caller's
-// handle over (released and cleared in the caller).
+// Each record holds a counted reference of its own on the model; the last
+// two take the handle they are given over.
 WireBodyInputRecord MakeHandleIdRecord(const xrchandle<KWModel>& model,
                                        PROEComponentModelRecord* record, const UTF8String& ownerId,
                                        std::int32_t displayAngleUnit, std::int32_t lengthUnit);
@@ -90,10 +87,10 @@ BodyInputRecord MakeHandleIdNameRecord(const xrchandle<KWModel>& model,
                                        PROEComponentModelRecord* record, const UTF8String& ownerId,
                                        const UTF16String& ownerName, std::int32_t displayAngleUnit,
                                        std::int32_t lengthUnit);
-WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel>& model, std::int32_t lengthUnit,
+WorkFeatureInputRecord MakeWorkFeatureRecord(xrchandle<KWModel> model, std::int32_t lengthUnit,
                                              PROEComponentModelRecord* record,
                                              const UTF8String& ownerId);
-PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel>& model);
+PROEComponentModelRecord MakeComponentModelRecord(xrchandle<KWModel> model);
 // Releases every handle of the record and empties it.
 void DestroyComponentModelRecord(PROEComponentModelRecord& record);
 

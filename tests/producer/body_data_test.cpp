@@ -33,9 +33,11 @@ std::string PartWith(const std::string& body, const std::string& more = "") {
 
 // The number of the model item that face 7 of the body came from.
 std::int32_t SourceOfFace7(const GrBodyData& body, const ZEF::PROEPart& part) {
-    xrchandle<KFace> face = part.ModelHandle()->GetFaceItemById(7);
+    const xrchandle<KFace> face = part.ModelHandle()->GetFaceItemById(7);
+    const std::int32_t references = gstub::RefCount(face.get());
     xrchandle<KItem> source = body.SourceItemOfFace(face);
-    EXPECT_TRUE(face.isNull()) << "the face handle is released";
+    EXPECT_EQ(gstub::RefCount(face.get()), references + (source.get() == face.get() ? 1 : 0))
+        << "the query takes no reference of the caller's face";
     return source ? source->GetId() : -1;
 }
 

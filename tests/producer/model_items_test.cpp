@@ -141,9 +141,10 @@ TEST_F(ModelItems, NamesComeFromTheFirstTargetedNameAttribute) {
     const xrchandle<KList> curves = model->ModelCurveList();
     const std::pair<std::int32_t, const char16_t*> items[] = {{0, u"CURVE"}, {1, u""}, {2, u""}};
     for (const auto& [i, name] : items) {
-        xrchandle<KItem> item = xrchandle_cast<KItem>(curves->GetItem(i));
+        const xrchandle<KItem> item = xrchandle_cast<KItem>(curves->GetItem(i));
+        const std::int32_t references = gstub::RefCount(item.get());
         EXPECT_EQ(ZEF::PROEUtil::EntityName(item), name);
-        EXPECT_FALSE(item); // handed over
+        EXPECT_EQ(gstub::RefCount(item.get()), references); // a query keeps no reference
     }
     xrchandle<KItem> none;
     EXPECT_EQ(ZEF::PROEUtil::EntityName(none), u"");
@@ -151,9 +152,9 @@ TEST_F(ModelItems, NamesComeFromTheFirstTargetedNameAttribute) {
     const std::pair<std::int32_t, const char16_t*> ids[] = {
         {7, u"AXIS_7"}, {8, u"PLANE_8"}, {9, u""}};
     for (const auto& [id, name] : ids) {
-        xrchandle<KWModel> counted = model;
-        EXPECT_EQ(ZEF::PROEUtil::EntityNameOfKind(counted, id), name) << id;
-        EXPECT_FALSE(counted);
+        const std::int32_t references = gstub::RefCount(model.get());
+        EXPECT_EQ(ZEF::PROEUtil::EntityNameOfKind(model, id), name) << id;
+        EXPECT_EQ(gstub::RefCount(model.get()), references);
     }
 }
 
@@ -205,9 +206,11 @@ TEST_F(ModelItems, BoundingBoxIsTheUnionOfEverythingMeasured) {
             bodies->AppendBody({});
         }
         xrchandle<KBox3D> box;
+        const std::int32_t modelReferences = gstub::RefCount(model.get());
+        const std::int32_t listReferences = gstub::RefCount(bodies.get());
         ZEF::PROEUtil::ComputeBoundingBox(model, bodies, box);
-        EXPECT_FALSE(model);
-        EXPECT_FALSE(bodies);
+        EXPECT_EQ(gstub::RefCount(model.get()), modelReferences);
+        EXPECT_EQ(gstub::RefCount(bodies.get()), listReferences);
         ASSERT_TRUE(box);
         const xrchandle<KPoint3D> lo = box->GetMinPoint(), hi = box->GetMaxPoint();
         EXPECT_EQ(std::vector<double>({lo->X(), lo->Y(), lo->Z()}),

@@ -167,7 +167,7 @@ TEST_F(PartTest, ABodyWithoutFaceContainerIsStillBuilt) {
     ASSERT_EQ(list->GetCount(), 1);
     xrchandle<KBody> entry = list->GetItem(0);
     EXPECT_TRUE(body->LookupItem(entry).isNull());
-    EXPECT_TRUE(entry.isNull()) << "the entry handle is released";
+    EXPECT_FALSE(entry.isNull()) << "the caller keeps its entry handle";
     EXPECT_GT(ZEF::AssertOption::ConsultCount(), consulted);
 }
 

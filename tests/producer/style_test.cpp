@@ -152,8 +152,7 @@ TEST_F(Styles, StyleAnswersItsValuesAndPlaceholdersInItsKey) {
         KColorAttribute* raw = attribute.get();
         const std::int32_t references = gstub::RefCount(raw);
         const ZEF::PROEStyle style("s", attribute);
-        EXPECT_FALSE(attribute); // handed over
-        EXPECT_EQ(gstub::RefCount(raw), references - 1);
+        EXPECT_EQ(gstub::RefCount(raw), references); // the style keeps no handle
         double value = -7.0;
         EXPECT_EQ(style.Opacity(value), c.opacitySpecified);
         if (c.opacitySpecified == ZEF::kSpecified) {
@@ -214,8 +213,9 @@ TEST_F(Styles, ModelColourIsTheFirstTargetedAtTheModel) {
         xrchandle<KWModel> model = work->RetrieveModel(path, false, {}, {}, {});
         ASSERT_TRUE(model);
         KGetSession()->EraseModelByName(model->Name()).release();
+        const std::int32_t references = gstub::RefCount(model.get());
         const xrchandle<KColorAttribute> colour = ZEF::PROEUtil::FindColorAttributeOfModel(model);
-        EXPECT_FALSE(model); // handed over
+        EXPECT_EQ(gstub::RefCount(model.get()), references); // a query keeps no reference
         EXPECT_EQ(bool(colour), c.found);
         if (colour) {
             EXPECT_EQ(colour->ColorAttrColor()->Red(), c.red);

@@ -44,7 +44,7 @@ protected:
     int n_ = 0;
 };
 
-TEST_F(Units, LengthAndMassMapsTakeTheHandleOver) {
+TEST_F(Units, LengthAndMassMapsKeepNoReference) {
     const std::int32_t length[] = {15, 14, 13, 33, 11, 28, 31, 0, 0};
     const std::int32_t mass[] = {37, 38, 39, 41, 40, 39, 0, 0, 0};
     for (std::uint32_t code = 0; code < 9; ++code) {
@@ -52,12 +52,10 @@ TEST_F(Units, LengthAndMassMapsTakeTheHandleOver) {
                                  std::to_string(code) + "}";
         xrchandle<KWModel> model = Model(json);
         ASSERT_TRUE(model) << code;
-        xrchandle<KWModel> copy = model;
-        EXPECT_EQ(U::LengthUnitOfModel(copy), length[code]) << code;
-        EXPECT_FALSE(copy);
-        copy = model;
-        EXPECT_EQ(U::MassUnitOfModel(copy), mass[code]) << code;
-        EXPECT_FALSE(copy);
+        const std::int32_t references = gstub::RefCount(model.get());
+        EXPECT_EQ(U::LengthUnitOfModel(model), length[code]) << code;
+        EXPECT_EQ(U::MassUnitOfModel(model), mass[code]) << code;
+        EXPECT_EQ(gstub::RefCount(model.get()), references) << "queries keep no reference";
     }
     xrchandle<KWModel> none;
     EXPECT_EQ(U::LengthUnitOfModel(none), 0);

@@ -64,19 +64,17 @@ protected:
         xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
         model_ = work->RetrieveModel(path, false, {}, {}, {});
         ASSERT_TRUE(model_) << gstub::LastRefusal();
-        xrchandle<KWModel> copy = model_;
-        record_ = ZEF::PROEUtil::MakeComponentModelRecord(copy);
+        record_ = ZEF::PROEUtil::MakeComponentModelRecord(model_);
         ZEF::PROEUtil::CollectModelItems(record_);
     }
     ZEF::PROEUtil::WorkFeatureInputRecord Input(bool withHidden = true) {
-        xrchandle<KWModel> copy = model_;
-        return ZEF::PROEUtil::MakeWorkFeatureRecord(copy, 37, withHidden ? &record_ : nullptr, "P");
+        return ZEF::PROEUtil::MakeWorkFeatureRecord(model_, 37, withHidden ? &record_ : nullptr,
+                                                    "P");
     }
     // Builds with the model's own box.
     void Build(bool withHidden = true) {
-        xrchandle<KBox3D> box = model_->ModelOwnBox();
-        EXPECT_TRUE(ZEF::PROEUtil::BuildWorkFeatures(Input(withHidden), box, built_));
-        EXPECT_FALSE(box);
+        EXPECT_TRUE(
+            ZEF::PROEUtil::BuildWorkFeatures(Input(withHidden), model_->ModelOwnBox(), built_));
     }
     void Clear() {
         for (IObject* o : built_)
@@ -366,9 +364,7 @@ TEST_F(WorkFeatures, AnnotationPlanesHaveNoDatum) {
     xrchandle<KCsys> csys =
         xrchandle_cast<KCsys>(KDatum::cast(planes->GetItem(0))->DatumGeometry());
     xrchandle<KBox3D> box = model_->ModelOwnBox();
-    const PROEWorkPlane plane("A", u"annotation plane", csys, box);
-    EXPECT_FALSE(csys);
-    EXPECT_FALSE(box);
+    const PROEWorkPlane plane("A", u"annotation plane", std::move(csys), std::move(box));
     UTF8String id = "untouched";
     EXPECT_EQ(plane.VersionPersistentId(id), ZEF::kNotSpecified);
     EXPECT_EQ(id, "untouched");
@@ -407,21 +403,16 @@ TEST_F(WorkFeatures, ChangeKeysFollowTheGeometry) {
 
 TEST_F(WorkFeatures, WithoutDatumListsNothingIsBuiltAndEveryBoxIsReleased) {
     Open(R"({"box": {"min": [0, 0, 0], "max": [1, 1, 1]}})");
-    xrchandle<KWModel> copy = model_;
-    EXPECT_FALSE(ZEF::PROEUtil::ModelHasDatums(copy));
-    EXPECT_FALSE(copy);
+    EXPECT_FALSE(ZEF::PROEUtil::ModelHasDatums(model_));
     Build();
     EXPECT_TRUE(built_.empty());
-    xrchandle<KBox3D> box = model_->ModelOwnBox();
-    EXPECT_FALSE(ZEF::PROEUtil::BuildWorkPlanes(Input(), box, built_));
-    EXPECT_FALSE(box);
+    EXPECT_FALSE(ZEF::PROEUtil::BuildWorkPlanes(Input(), model_->ModelOwnBox(), built_));
     EXPECT_FALSE(ZEF::PROEUtil::BuildWorkPoints(Input(), built_));
     EXPECT_FALSE(ZEF::PROEUtil::BuildWorkAxes(Input(), built_));
 
     // An empty list counts as a list.
     Open(R"({"datums": {"axes": []}})");
-    copy = model_;
-    EXPECT_TRUE(ZEF::PROEUtil::ModelHasDatums(copy));
+    EXPECT_TRUE(ZEF::PROEUtil::ModelHasDatums(model_));
     EXPECT_TRUE(ZEF::PROEUtil::BuildWorkAxes(Input(), built_));
     EXPECT_FALSE(ZEF::PROEUtil::BuildWorkPoints(Input(), built_));
 }
@@ -449,8 +440,7 @@ TEST_F(WorkFeatures, AToolkitErrorInTheWalkLeavesNothingBehind) {
           "planes": [{"id": 5, "csys": {"origin": [0, 0, 0], "zAxis": [0, 0, 1]}},
                      {"id": 6, "csys": {"origin": [0, 0, 0], "zAxis": [0, 0, 1]}}]}})");
         // An object the caller already holds stays the caller's.
-        xrchandle<KBox3D> none;
-        ASSERT_TRUE(ZEF::PROEUtil::BuildWorkFeatures(Input(), none, built_));
+        ASSERT_TRUE(ZEF::PROEUtil::BuildWorkFeatures(Input(), xrchandle<KBox3D>(), built_));
         const std::vector<IObject*> before = built_;
         gstub::Fault fault;
         fault.op = c.op;
@@ -459,16 +449,14 @@ TEST_F(WorkFeatures, AToolkitErrorInTheWalkLeavesNothingBehind) {
         fault.call = c.call;
         gstub::AddFault(fault);
         bool thrown = false;
-        xrchandle<KBox3D> box = model_->ModelOwnBox();
         try {
-            ZEF::PROEUtil::BuildWorkFeatures(Input(), box, built_);
+            ZEF::PROEUtil::BuildWorkFeatures(Input(), model_->ModelOwnBox(), built_);
         } catch (xthrowable* error) {
             ZEF::PROEUtil::CaughtToolkitError caught(error);
             thrown = caught.IsKernelError() == c.kernel &&
                      caught.ErrorNumber() == (c.kernel ? 10059 : 0);
         }
         EXPECT_TRUE(thrown);
-        EXPECT_FALSE(box);
         EXPECT_EQ(built_, before);
         gstub::ClearFaults();
     }

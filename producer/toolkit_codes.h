@@ -1,0 +1,66 @@
+// The numbers of the toolkit and the host that the producer acts on, each
+// named once: unit codes, item, attribute and component kinds, layer states,
+// query codes, and the extension-data type ids. The host's own enumerations
+// (DataReturnCodeEnum, SnapshotVersionEnum, FileErrorCodeEnum) are used where
+// the host has them. New codes belong here, not in a source file.
+#pragma once
+
+#include "zef/enums.h"
+
+#include <cstdint>
+
+namespace ZEF {
+
+// Extension-data type ids, as the host writes them.
+inline constexpr const char kPhysicalMaterialTypeId[] = "66A95D96-E267-4B3C-940D-EFC0B536759F";
+// The body's custom attributes (ProeCustomAttributeExtensionData).
+inline constexpr const char kBodyExtensionDataTypeId[] = "afabf511-a21d-40b4-8dfe-91f8ba18513d";
+inline constexpr const char kWeldmentTypeId[] = "D98D7568-BECE-4FA7-8436-753192DD086B";
+inline constexpr const char kFaceDeltaTypeId[] = "DF592103-ECD0-4312-A2CC-2E527358641E";
+
+namespace PROECodes {
+
+// ---- units
+// The length-unit code of models in a unit the toolkit does not name: their
+// unit factor reaches the host as a scaling transform (bodies, meshes, work
+// features) and scales an assembly's translations.
+constexpr std::uint32_t kLengthUnitCodeOther = 7;
+// The length-unit codes (0 to 6) and mass-unit codes (0 to 5) the unit maps know.
+constexpr std::uint32_t kLengthUnitCodeCount = 7;
+constexpr std::uint32_t kMassUnitCodeCount = 6;
+// The host's length unit of a geometry object whose builder sets none.
+constexpr UnitTypeEnum kDefaultGeometryLengthUnit = static_cast<UnitTypeEnum>(11);
+
+// ---- item kinds (ItemKindQuery, ItemKindFilter)
+// A layer item that stands for an owner whose geometry items count.
+constexpr std::int32_t kItemKindOwner = 0;
+constexpr std::int32_t kItemKindCurve = 3;
+// The kinds of an owner's geometry items, in the order they are collected.
+inline constexpr std::int32_t kOwnerGeometryItemKinds[] = {7, 11, 5, 3, 4, 12};
+// The kinds of layer items that are recorded as hidden items themselves: the
+// geometry kinds and 9, which an owner's geometry does not include.
+inline constexpr std::int32_t kHiddenLayerItemKinds[] = {3, 4, 5, 7, 9, 11, 12};
+
+// ---- attribute lists (AttributeList) and categories of general attributes
+constexpr std::int32_t kColorAttributeList = 1;
+// General attributes: the model's parameters and the custom attributes.
+constexpr std::int32_t kGeneralAttributeList = 2;
+constexpr std::int32_t kNameAttributeList = 4;
+// Attribute descriptor categories: of a face or an edge, of the model.
+constexpr std::int32_t kSubEntityAttributeCategory = 0;
+constexpr std::int32_t kModelAttributeCategory = 2;
+// Targets of a model's own colour (TargetKind), with TargetItemId -1.
+constexpr std::int32_t kModelTargetKindA = 1;
+constexpr std::int32_t kModelTargetKindB = 2;
+constexpr std::int32_t kModelTargetItemId = -1;
+
+// ---- components, layers, conversion
+constexpr std::int32_t kComponentTypePart = 1;
+// Components of this type are not valid and are left out.
+constexpr std::int32_t kComponentTypeInvalid = 2;
+constexpr std::int32_t kLayerStateHidden = 2;
+// The correspondence query that pairs converted faces with source faces.
+constexpr std::int32_t kFaceCorrespondenceCode = 214;
+
+} // namespace PROECodes
+} // namespace ZEF
