@@ -176,7 +176,8 @@ IsValueSpecifiedEnum GrBodyData::ChangeKey(SnapshotVersionEnum version, UTF8Stri
     ChangeKeyUtil::dump_description(key, "SrcGeomType");
     ChangeKeyUtil::Append(key, static_cast<std::int32_t>(sourceGeometryType_));
     BodyDataChecksum(BodyData()).ToString(key, version);
-    PROEChangeKey::AppendExtensionData(this, key, version);
+    PROEChangeKey::AppendExtensionData(
+        this, snapshot_.requestedTypeIds ? *snapshot_.requestedTypeIds : IdSet(), key, version);
     ChangeKeyUtil::ToSHA1(key);
     return kSpecified;
 }
@@ -241,7 +242,7 @@ DataReturnCodeEnum GrBodyData::DataId(UTF8String& id, UTF16String& sourceTag) co
         return kDataNotAvailable;
     id = id_;
     sourceTag = kGrBodySourceTag;
-    const PROECustomAttributeSet* wanted = GrWantedCustomAttributes();
+    const PROECustomAttributeSet* wanted = snapshot_.wantedCustomAttributes.get();
     if (convert_ && wanted && !FindCustomAttributes(id_, true)) {
         NameValuePairSet pairs;
         GrCollectCustomAttributes(model_ ? model_->AttributeList(PROECodes::kGeneralAttributeList)

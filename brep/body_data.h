@@ -17,6 +17,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "zef/brep.h"
 #include "zef/extension_data.h"
@@ -78,7 +79,11 @@ public:
     ZEF::DataReturnCodeEnum Lump(int index, ZEF::ILumpData*& lump) const override;
 
     // For the builders: set right after construction, before the host sees
-    // the body.
+    // the body. The snapshot of the pass that made the body gives the custom
+    // attributes that DataId reads and the requested extension data of the
+    // change key; without one there are neither.
+    void Capture(const ZEF::PROEPassSnapshot& snapshot) { snapshot_ = snapshot; }
+    const ZEF::PROEPassSnapshot& Snapshot() const { return snapshot_; }
     void SetLengthUnit(ZEF::UnitTypeEnum unit) { lengthUnit_ = unit; }
     void SetDisplayLengthUnit(ZEF::UnitTypeEnum unit) { displayLengthUnit_ = unit; }
     void SetDisplayAngleUnit(ZEF::UnitTypeEnum unit) { displayAngleUnit_ = unit; }
@@ -133,4 +138,5 @@ private:
     mutable std::vector<std::unique_ptr<ZEF::IDataResourceManager>> lumps_;
     bool convert_;
     bool weldment_ = false;
+    ZEF::PROEPassSnapshot snapshot_;
 };

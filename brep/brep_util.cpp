@@ -1,7 +1,6 @@
 #include "brep/brep_util.h"
 #include "brep/body_data.h"
 #include "brep/toolkit_mutex.h"
-#include "producer/producer_impl.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/util.h"
@@ -129,19 +128,16 @@ void GrCollectCustomAttributes(const xrchandle<KList>& attributes,
     }
 }
 
-const ZEF::PROECustomAttributeSet* GrWantedCustomAttributes() {
-    const ZEF::PROEProducerImpl* impl = ZEF::PROEProducerImpl::Current();
-    if (!impl || !impl->Options())
-        return nullptr;
-    const ZEF::PROECustomAttributeSet* set = impl->Options()->CustomAttributeSet();
-    return set && !set->IsEmpty() ? set : nullptr;
+const ZEF::PROECustomAttributeSet* GrWantedCustomAttributes(const ZEF::IBaseData* data) {
+    const GrBodyData* body = GrFindOwningBody(data);
+    return body ? body->Snapshot().wantedCustomAttributes.get() : nullptr;
 }
 
 void GrAttachSubEntityAttributes(const ZEF::IBaseData* data, const UTF8String& id,
                                  const xrchandle<KItem>& item) {
     GrToolkitLock lock(GrToolkitMutex);
     GrBodyData* body = GrFindOwningBody(data);
-    const ZEF::PROECustomAttributeSet* wanted = GrWantedCustomAttributes();
+    const ZEF::PROECustomAttributeSet* wanted = GrWantedCustomAttributes(data);
     if (!body || !wanted || !item || body->FindCustomAttributes(id, false))
         return;
     NameValuePairSet pairs;

@@ -53,9 +53,10 @@ void GrCollectCustomAttributes(const xrchandle<KList>& attributes,
                                const ZEF::PROECustomAttributeSet* wanted,
                                ZEF::NameValuePairSet& out, std::int32_t category);
 
-// The running producer's custom attribute set; null without a producer,
-// without options or when the set is empty.
-const ZEF::PROECustomAttributeSet* GrWantedCustomAttributes();
+// The custom attributes wanted by the pass that made the body owning `data`
+// (captured by the body when it was made); null without a body or when the
+// set is empty. Never asks the producer.
+const ZEF::PROECustomAttributeSet* GrWantedCustomAttributes(const ZEF::IBaseData* data);
 
 // The custom-attribute step that follows a successful DataId of a face or
 // an edge: reads the item's general attributes (category 0) once per data

@@ -10,8 +10,8 @@
 #include "producer/file_errors.h"
 #include "producer/model_items.h"
 #include "producer/model_open.h"
+#include "producer/pass_context.h"
 #include "producer/probe.h"
-#include "producer/producer_impl.h"
 #include "producer/toolkit_codes.h"
 #include "producer/versioned_names.h"
 #include "zef/changekey.h"
@@ -28,24 +28,20 @@ bool PathExists(const UTF16String& path) {
     return IOUtil::IsFileExisted(path);
 }
 
-void ReportAt(const UTF16String& path, FileException::FileErrorCodeEnum code) {
-    PROEUtil::ReportFileException(path, code);
-}
-
 } // namespace
 
 PROEAssembly::PROEAssembly(const xrchandle<KWModel>& model, const UTF16String& folder,
                            const UTF16String& fileName, std::uint32_t kind,
                            const UTF8String& versionText)
     : name_(StringUtil::ExtractFileNameNoExtension(fileName)), fileName_(fileName), model_(model),
-      kind_(kind), folder_(folder), versionText_(versionText) {
+      kind_(kind), folder_(folder), versionText_(versionText), pass_(PROEPassContext::Running()) {
     if (model_) {
         id_ = ObjectIdUtil::ComposeDualSegmentId(fileName, kObjectTypeAssembly);
         record_ =
             std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(model_));
         layerIds_ = std::make_unique<IdSet>();
     }
-    noLoad_ = PROEUtil::NoLoadRequested();
+    noLoad_ = pass_ && pass_->NoLoad();
 }
 
 PROEAssembly::~PROEAssembly() {
@@ -214,8 +210,7 @@ void PROEAssembly::InstancePlacement(const xrchandle<KComponent>& component, dou
 
 void PROEAssembly::Populate(std::vector<std::vector<std::int32_t>>& listedPaths,
                             std::vector<std::int32_t>& idPath) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!model_ || !impl) {
+    if (!model_ || !pass_) {
         AssertOption::IsAssertEnabled();
         return;
     }
@@ -242,8 +237,7 @@ void PROEAssembly::Populate(std::vector<std::vector<std::int32_t>>& listedPaths,
         BuildLayers();
     }
     if (children_.empty())
-        Util::AddFileException(impl->Events(), kRoleProducer, name_,
-                               FileException::kNothingProduced);
+        pass_->ReportNothingProduced(name_);
 }
 
 bool PROEAssembly::IsOnWalk(const UTF16String& fileName, const KWModel* model) const {
@@ -259,21 +253,20 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
                                   const std::map<std::int32_t, UTF8String>& componentColors,
                                   std::vector<std::vector<std::int32_t>>& listedPaths,
                                   std::vector<std::int32_t>& idPath) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
+    PROEPassContext& pass = *pass_;
     if (!component || component->GetComponentType() == PROECodes::kComponentTypeInvalid) {
         AssertOption::IsAssertEnabled();
         return;
     }
     const std::int32_t id = component->GetId();
     const bool hidden = record_ && PROEUtil::ContainsInt(record_->hiddenItemIds, id);
-    const FilterOptions* filter = impl->Filter();
-    if (filter && !filter->WantHiddenComponents() && hidden)
+    if (hidden && !pass.Wants(&FilterOptions::WantHiddenComponents))
         return;
 
     const UTF16String path = ComponentFilePath(component);
     const bool exists = PathExists(path);
     if (kind_ != PROEUtil::kFileKindAssembly && !exists) {
-        ReportAt(path, FileException::kFileMissing);
+        pass.ReportFileException(path, FileException::kFileMissing);
         return;
     }
     const UTF16String name = ComponentFileName(component);
@@ -281,8 +274,8 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
 
     IComponent* placed = nullptr;
     UTF8String registered;
-    if (impl->FindObjectIdByPath(name, registered)) {
-        placed = dynamic_cast<IComponent*>(impl->Load(registered));
+    if (pass.FindObjectIdByPath(name, registered)) {
+        placed = dynamic_cast<IComponent*>(pass.Load(registered));
         if (!placed) {
             AssertOption::IsAssertEnabled();
             return;
@@ -293,19 +286,19 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
         // without end.
         const xrchandle<KWModel> peek = isPart ? nullptr : component->GetSubAssemblyModel();
         if (!isPart && IsOnWalk(name, peek.get())) {
-            ReportAt(path, FileException::kNotReadable);
+            pass.ReportFileException(path, FileException::kNotReadable);
             return;
         }
         xrchandle<KWModel> model = RetrieveComponentModel(component, isPart, name);
         if (!model) {
             if (kind_ != PROEUtil::kFileKindAssembly)
-                ReportAt(path, FileException::kNotReadable);
+                pass.ReportFileException(path, FileException::kNotReadable);
             return;
         }
         if (kind_ == PROEUtil::kFileKindNeutral) {
             bool isAssembly = false;
             if (PROEUtil::ProbeFileHeader(path, isAssembly) == PROEUtil::kFileKindNotRecognized) {
-                ReportAt(path, FileException::kNotReadable);
+                pass.ReportFileException(path, FileException::kNotReadable);
                 return;
             }
         }
@@ -321,13 +314,13 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
             placed = PROEUtil::BuildFilePart(model, name, UTF8String(), !noLoad_);
             if (!placed)
                 return; // the part object is not there to be placed
-            impl->RegisterObject(placed, name);
+            pass.RegisterObject(placed, name);
         } else {
             auto sub = std::make_unique<PROEAssembly>(model, folder_, name, kind_, UTF8String());
             sub->parent_ = this;
             sub->Populate(listedPaths, idPath);
             placed = sub.get();
-            impl->RegisterObject(sub.release(), name);
+            pass.RegisterObject(sub.release(), name);
         }
     }
 
@@ -342,18 +335,17 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
         AssertOption::IsAssertEnabled();
 
     InstanceChildId child(placed);
-    const PROEProducerOptions* options = impl->Options();
-    const bool produceFile = options && options->ProduceFileForComponent();
-    const bool refInfo = options && options->ProduceRefFileInfo();
+    const bool produceFile = pass.Options().ProduceFileForComponent();
+    const bool refInfo = pass.Options().ProduceRefFileInfo();
     if (produceFile && exists) {
         const IFile* file = nullptr;
         UTF8String fileId;
-        if (impl->FindFileIdOfChild(placed->Id(), fileId))
-            file = dynamic_cast<const IFile*>(impl->Load(fileId));
+        if (pass.FindFileIdOfChild(placed->Id(), fileId))
+            file = dynamic_cast<const IFile*>(pass.Load(fileId));
         if (!file) {
             auto made = std::make_unique<PROEFile>(placed, path, listed);
             file = made.get();
-            impl->RegisterObject(made.release(), UTF16String());
+            pass.RegisterObject(made.release(), UTF16String());
         }
         if (refInfo) {
             UTF16String key = StringUtil::ExtractFileName(path);
@@ -375,7 +367,7 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
         if (componentColors.empty()) {
             const xrchandle<KColorAttribute> color =
                 PROEUtil::FindColorAttribute(xrchandle_cast<KItem>(component));
-            PROEUtil::RegisterStyle(color, &styles);
+            PROEUtil::RegisterStyle(pass, color, &styles);
         } else {
             const auto found = componentColors.find(id);
             if (found != componentColors.end())
@@ -385,7 +377,7 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
     }
     instance->SetVisible(!hidden);
     children_.push_back(AssemblyChildId::Create(instance.get()));
-    impl->Collector()->AddObject(instance.release());
+    pass.Collector().AddObject(instance.release());
 }
 
 void PROEAssembly::PrepareModelData(std::map<std::int32_t, UTF8String>& componentColors) {
@@ -397,7 +389,8 @@ void PROEAssembly::PrepareModelData(std::map<std::int32_t, UTF8String>& componen
     if (unit != kUnitUnknown)
         lengthUnit_ = unit;
     const xrchandle<KColorAttribute> color = PROEUtil::FindColorAttributeOfModel(model_);
-    PROEUtil::RegisterStyle(color, &styles_);
+    if (pass_)
+        PROEUtil::RegisterStyle(*pass_, color, &styles_);
     CollectComponentColors(componentColors);
 }
 
@@ -419,7 +412,7 @@ void PROEAssembly::CollectComponentColors(std::map<std::int32_t, UTF8String>& co
         const xrchandle<KColorAttribute> color = xrchandle_cast<KColorAttribute>(attribute);
         if (!color)
             continue;
-        const UTF8String styleId = PROEUtil::RegisterStyle(color, nullptr);
+        const UTF8String styleId = PROEUtil::RegisterStyle(*pass_, color, nullptr);
         for (std::int32_t k = 0; k < 2; ++k) {
             const std::int32_t componentId = path->GetItem(k);
             if (componentId > 0) {
@@ -432,9 +425,7 @@ void PROEAssembly::CollectComponentColors(std::map<std::int32_t, UTF8String>& co
 
 void PROEAssembly::CollectListedComponentPaths(
     std::vector<std::vector<std::int32_t>>& listedPaths) {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    const PROEProducerOptions* options = impl ? impl->Options() : nullptr;
-    if (kind_ != PROEUtil::kFileKindAssembly || !options || !options->ProduceFileForComponent())
+    if (kind_ != PROEUtil::kFileKindAssembly || !pass_->Options().ProduceFileForComponent())
         return;
     KProEAssembly* assembly = nullptr;
     try {
@@ -475,16 +466,14 @@ void PROEAssembly::BuildBodies(xrchandle<KAssembly> model) {
 }
 
 void PROEAssembly::AddChildIds(std::vector<UTF8String>& ids) {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
     for (const UTF8String& id : ids) {
-        if (const IObject* object = impl ? impl->Load(id) : nullptr)
+        if (const IObject* object = pass_->Load(id))
             children_.push_back(AssemblyChildId::Create(object));
     }
     ids.clear();
 }
 
 void PROEAssembly::BuildWorkFeatures() {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
     // The work planes take their extents from the model's bounding box, which
     // is worked out only when there are datum planes.
     xrchandle<KBox3D> box;
@@ -500,10 +489,10 @@ void PROEAssembly::BuildWorkFeatures() {
     const bool built = PROEUtil::BuildWorkFeatures(record, std::move(box), objects);
     for (IObject* object : objects) {
         std::unique_ptr<IObject> owned(object);
-        if (!built || !impl)
+        if (!built)
             continue;
         children_.push_back(AssemblyChildId::Create(object));
-        impl->Collector()->AddObject(owned.release());
+        pass_->Collector().AddObject(owned.release());
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace ZEF {
 
+class PROEPassContext;
+
 class PROEAssembly : public IAssembly {
 public:
     // Takes a counted reference of its own on the model.
@@ -91,6 +93,8 @@ private:
     std::map<UTF8String, UTF16String> referencedFiles_;
     // The assembly whose walk made this one; null for the top of a walk.
     const PROEAssembly* parent_ = nullptr;
+    // The pass the assembly was made in; null without a running producer.
+    PROEPassContext* pass_ = nullptr;
 };
 
 } // namespace ZEF

@@ -1,16 +1,14 @@
 #include "document/builders.h"
-#include "document/part.h"
-
-#include <memory>
 
 #include "document/assembly.h"
 #include "document/components.h"
 #include "document/instance.h"
+#include "document/part.h"
 #include "document/style.h"
 #include "producer/file_errors.h"
 #include "producer/model_open.h"
+#include "producer/pass_context.h"
 #include "producer/probe.h"
-#include "producer/producer_impl.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "producer/versioned_names.h"
@@ -45,8 +43,8 @@ IComponent* BuildFileAssembly(const xrchandle<KWModel>& model, const UTF16String
 IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
                          const UTF8String& versionText, xrchandle<KProEComponent> proeComponent) {
     const xrchandle<KComponent> component = std::move(proeComponent);
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!model || !impl) {
+    PROEPassContext* pass = PROEPassContext::Running();
+    if (!model || !pass) {
         ReportFileException(path, FileException::kNotReadable);
         return nullptr;
     }
@@ -57,15 +55,15 @@ IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
         isPart = true;
         fileName = ComponentFileName(component, kFileKindPart);
     }
-    const bool noLoad = NoLoadRequested();
+    const bool noLoad = pass->NoLoad();
 
     IComponent* placed = nullptr;
     UTF8String registered;
-    if (impl->FindObjectIdByPath(fileName, registered)) {
-        placed = dynamic_cast<IComponent*>(impl->Load(registered));
+    if (pass->FindObjectIdByPath(fileName, registered)) {
+        placed = dynamic_cast<IComponent*>(pass->Load(registered));
     } else if (isPart) {
         placed = BuildFilePart(model, fileName, versionText, !noLoad);
-        impl->RegisterObject(placed, fileName);
+        pass->RegisterObject(placed, fileName);
     } else {
         auto assembly =
             std::make_unique<PROEAssembly>(model, folder, fileName, kFileKindAssembly, versionText);
@@ -73,7 +71,7 @@ IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
         std::vector<std::int32_t> idPath;
         assembly->Populate(listedPaths, idPath);
         placed = assembly.get();
-        impl->RegisterObject(assembly.release(), fileName);
+        pass->RegisterObject(assembly.release(), fileName);
     }
     if (!placed)
         return nullptr; // nothing to place: the file reports that it produced nothing
@@ -105,7 +103,7 @@ IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
         instance->SetDisplayLengthUnit(unit);
         if (component) {
             IdSet styles;
-            RegisterStyle(FindColorAttribute(xrchandle_cast<KItem>(component)), &styles);
+            RegisterStyle(*pass, FindColorAttribute(xrchandle_cast<KItem>(component)), &styles);
             instance->SetStyles(styles);
         }
     }

@@ -2,8 +2,8 @@
 
 #include "producer/change_key.h"
 #include "producer/model_open.h"
+#include "producer/pass_context.h"
 #include "producer/probe.h"
-#include "producer/producer_impl.h"
 #include "producer/units_strings.h"
 #include "producer/versioned_names.h"
 #include "zef/changekey.h"
@@ -18,13 +18,15 @@ const char* const kComponentFileType = "PROE_FILE";
 } // namespace
 
 PROEFile::PROEFile(const UTF16String& path)
-    : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(true) {
+    : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(true),
+      pass_(PROEPassContext::Running()) {
     ComposeId(nullptr);
     modificationTimeRead_ = IOUtil::FileModificationTime(path_, modificationTime_);
 }
 
 PROEFile::PROEFile(const IComponent* component, const UTF16String& path, bool skipTime)
-    : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(false) {
+    : kind_(PROEUtil::kFileKindNotRecognized), path_(path), root_(false),
+      pass_(PROEPassContext::Running()) {
     ComposeId(component);
     children_.emplace_back(component);
     if (!skipTime)
@@ -61,8 +63,7 @@ void PROEFile::ComposeId(const IComponent* component) {
 IdSet PROEFile::StyleSet() const {
     if (!root_)
         return IdSet();
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    return impl && impl->StyleIds() ? *impl->StyleIds() : IdSet();
+    return pass_ ? pass_->StyleIds() : IdSet();
 }
 
 FileChildId PROEFile::ChildId(std::uint64_t index) const {
@@ -97,13 +98,12 @@ bool PROEFile::ReferencedFile(std::uint64_t index, UTF8String& fileName, UTF16St
 
 void PROEFile::AddChild(IObject* child) {
     std::unique_ptr<IObject> owned(child);
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!impl) {
+    if (!pass_) {
         AssertOption::IsAssertEnabled();
         return;
     }
     children_.emplace_back(child);
-    impl->Collector()->AddObject(owned.release());
+    pass_->Collector().AddObject(owned.release());
 }
 
 void PROEFile::Load(PROEFileProbeRecord& record) {
@@ -117,9 +117,8 @@ void PROEFile::Load(PROEFileProbeRecord& record) {
         if (instance) {
             const UTF8String placed = instance->ChildId().Id();
             AddChild(instance);
-            if (!placed.empty()) {
-                const PROEProducerImpl* impl = PROEProducerImpl::Current();
-                const IObject* object = impl ? impl->Collector()->QueryObject(placed) : nullptr;
+            if (!placed.empty() && pass_) {
+                const IObject* object = pass_->Load(placed);
                 PROEUtil::AppendAssemblyReferencedFiles(object, referencedFiles_);
             }
         }
@@ -127,15 +126,12 @@ void PROEFile::Load(PROEFileProbeRecord& record) {
         LoadFromPath(record.VersionText());
     }
 
-    if (children_.empty()) {
-        const PROEProducerImpl* impl = PROEProducerImpl::Current();
-        Util::AddFileException(impl ? impl->Events() : nullptr, kRoleProducer, path_,
-                               FileException::kNothingProduced);
-    }
+    if (children_.empty() && pass_)
+        pass_->ReportNothingProduced(path_);
 }
 
 void PROEFile::LoadFromPath(const UTF8String& versionText) {
-    const bool noLoad = PROEUtil::NoLoadRequested();
+    const bool noLoad = pass_ && pass_->NoLoad();
     if (!noLoad)
         ApplyModelDisplayLengthUnit();
 

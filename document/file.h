@@ -14,6 +14,7 @@
 namespace ZEF {
 
 class PROEFileProbeRecord;
+class PROEPassContext;
 
 class PROEFile : public IFile {
 public:
@@ -66,6 +67,8 @@ private:
     Time modificationTime_;
     bool modificationTimeRead_ = false;
     ReferencedFiles referencedFiles_;
+    // The pass the file was made in; null without a running producer.
+    PROEPassContext* pass_ = nullptr;
 };
 
 } // namespace ZEF

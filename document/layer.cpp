@@ -2,7 +2,7 @@
 
 #include "producer/change_key.h"
 #include "producer/model_items.h"
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/changekey.h"
@@ -91,10 +91,8 @@ std::vector<std::int32_t> GatherItemNumbers(const xrchandle<KWModel>& model,
 
 void BuildLayers(const std::set<UTF8String>& childIds, IdSet* layerIds,
                  const xrchandle<KWModel>& model, const UTF8String& ownerId) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!layerIds || !model || !impl || !impl->Collector())
-        return;
-    if (impl->Options() && !impl->Options()->WantLayer())
+    PROEPassContext* pass = PROEPassContext::Running();
+    if (!layerIds || !model || !pass || !pass->Options().WantLayer())
         return;
     const xrchandle<KList> layers = model->ModelLayerList();
     if (!layers)
@@ -130,7 +128,7 @@ void BuildLayers(const std::set<UTF8String>& childIds, IdSet* layerIds,
                 ownerId, UTF8String(kObjectTypeSolid), UTF8String()));
 
         AddIdIfNotEmpty(*layerIds, object->Id());
-        impl->Collector()->AddObject(object.release());
+        pass->Collector().AddObject(object.release());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "document/material.h"
 
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 
@@ -29,8 +29,8 @@ const PropertyMapping kPropertyMap[] = {
 } // namespace
 
 bool PROEPartMaterial::Populate(const xrchandle<KWModel>& model) {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!impl || !impl->WantPhysicalMaterial())
+    const PROEPassContext* pass = PROEPassContext::Running();
+    if (!pass || !pass->WantPhysicalMaterial())
         return false;
     if (!ReadMaterial(model, material_))
         return false;

@@ -7,7 +7,7 @@
 #include "pmi/part_scope_data.h"
 #include "producer/change_key.h"
 #include "producer/model_items.h"
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
@@ -22,16 +22,12 @@ namespace {
 const char* const kPartSegment = "Part";
 const char* const kSolidSegment = "Solid";
 
-// "Unless the filter says no": without a filter every step runs.
-bool Wanted(const FilterOptions* filter, bool (FilterOptions::*query)() const) {
-    return !filter || (filter->*query)();
-}
-
 } // namespace
 
 PROEPart::PROEPart(xrchandle<KWModel> model, const UTF16String& path, const UTF8String& versionText)
     : name_(StringUtil::ExtractFileNameNoExtension(path)), versionText_(versionText),
-      id_(ObjectIdUtil::ComposeDualSegmentId(path, kPartSegment)), model_(std::move(model)) {
+      id_(ObjectIdUtil::ComposeDualSegmentId(path, kPartSegment)), model_(std::move(model)),
+      pass_(PROEPassContext::Running()) {
     componentRecord_ =
         std::make_unique<PROEComponentModelRecord>(PROEUtil::MakeComponentModelRecord(model_));
     layerIds_ = std::make_unique<IdSet>();
@@ -55,17 +51,14 @@ PROEPart::~PROEPart() {
 bool PROEPart::Populate() {
     if (!model_)
         return false;
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
     // The material is not even read unless the host asked for it.
-    if (impl && impl->WantPhysicalMaterial())
+    if (pass_ && pass_->WantPhysicalMaterial())
         ReadMaterial();
     ReadUnitsAndStyle();
     CreateFileProperties();
     BuildChildren();
-    if (children_.empty()) {
-        Util::AddFileException(impl ? impl->Events() : nullptr, kRoleProducer, name_,
-                               FileException::kNothingProduced);
-    }
+    if (children_.empty() && pass_)
+        pass_->ReportNothingProduced(name_);
     return true;
 }
 
@@ -97,39 +90,43 @@ void PROEPart::CreateFileProperties() {
 void PROEPart::BuildChildren() {
     if (!model_)
         return;
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    const FilterOptions* filter = impl ? impl->Filter() : nullptr;
+    // Without a running producer there is nothing to build into.
+    if (!pass_) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    PROEPassContext& pass = *pass_;
 
     PROEUtil::CollectModelItems(*componentRecord_);
-    if (Wanted(filter, &FilterOptions::WantSolidBodies))
-        BuildBodies(filter);
+    if (pass.Wants(&FilterOptions::WantSolidBodies))
+        BuildBodies();
 
     std::vector<UTF8String> collected;
-    if (Wanted(filter, &FilterOptions::WantItemBodies)) {
+    if (pass.Wants(&FilterOptions::WantItemBodies)) {
         PROEUtil::BodyInputRecord record = PROEUtil::MakeHandleIdNameRecord(
             model_, componentRecord_.get(), id_, name_, displayAngleUnit_, lengthUnit_);
         PROEUtil::BuildBodies(record, collected, xrchandle<KAssembly>());
     }
-    if (Wanted(filter, &FilterOptions::WantWireBodies)) {
+    if (pass.Wants(&FilterOptions::WantWireBodies)) {
         PROEUtil::WireBodyInputRecord record = PROEUtil::MakeHandleIdRecord(
             model_, componentRecord_.get(), id_, displayAngleUnit_, lengthUnit_);
         PROEUtil::BuildWireBodies(record, collected);
     }
-    if (Wanted(filter, &FilterOptions::WantPolygonMeshes))
+    if (pass.Wants(&FilterOptions::WantPolygonMeshes))
         BuildMeshes();
     AddCollectedChildren(collected);
     BuildWorkFeatures();
-    if (Wanted(filter, &FilterOptions::WantPMI))
+    if (pass.Wants(&FilterOptions::WantPMI))
         BuildAnnotations();
     BuildLayers();
 }
 
-void PROEPart::BuildBodies(const FilterOptions* filter) {
+void PROEPart::BuildBodies() {
     xrchandle<KBody> body = model_->ModelSolidBody();
     if (!body)
         return;
     const bool hidden = PROEUtil::ContainsHandle(*componentRecord_, body);
-    if (filter && !filter->WantHiddenSolidBodies() && hidden)
+    if (hidden && !pass_->Wants(&FilterOptions::WantHiddenSolidBodies))
         return;
     GrBodyData* made = CreateBody(body, !body->BodyFlagQuery(), !hidden);
     if (!made)
@@ -141,13 +138,13 @@ void PROEPart::BuildBodies(const FilterOptions* filter) {
 }
 
 GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, bool visible) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!impl) {
+    if (!pass_) {
         AssertOption::IsAssertEnabled();
         return nullptr;
     }
     const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(id_, kSolidSegment, UTF8String());
     auto made = std::make_unique<GrBodyData>(id, kSolidSegment, name_, body, model_, convert);
+    made->Capture(pass_->Snapshot());
     made->SetVisible(visible);
     made->SetLengthUnit(lengthUnit_);
     made->SetDisplayLengthUnit(lengthUnit_);
@@ -155,7 +152,7 @@ GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, boo
     if (model_->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
         made->ApplyScale(PROEUtil::ModelScaleFactor(model_));
     GrBodyData* body_ = made.get();
-    impl->Collector()->AddObject(made.release());
+    pass_->Collector().AddObject(made.release());
     children_.push_back(PartChildId::Create(body_));
     PROEUtil::BuildSubEntityStyles(body_);
     // Sub-entity registration for semantic PMI comes with the persistent ids.
@@ -168,16 +165,14 @@ void PROEPart::BuildMeshes() {
 }
 
 void PROEPart::AddCollectedChildren(std::vector<UTF8String>& ids) {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
     for (const UTF8String& id : ids) {
-        if (IObject* object = impl ? impl->Load(id) : nullptr)
+        if (IObject* object = pass_ ? pass_->Load(id) : nullptr)
             children_.push_back(PartChildId::Create(object));
     }
     ids.clear();
 }
 
 void PROEPart::BuildWorkFeatures() {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
     // The planes take their extents from the box; the other features need none.
     xrchandle<KBox3D> box;
     if (PROEUtil::ModelHasDatumPlanes(model_))
@@ -189,10 +184,8 @@ void PROEPart::BuildWorkFeatures() {
         return;
     for (IObject* feature : features) {
         std::unique_ptr<IObject> owned(feature);
-        if (!impl)
-            continue;
         children_.push_back(PartChildId::Create(feature));
-        impl->Collector()->AddObject(owned.release());
+        pass_->Collector().AddObject(owned.release());
         // Annotations find the datums again through the scope data.
         xrchandle<KDatum> datum;
         if (const auto* plane = dynamic_cast<const PROEWorkPlane*>(feature)) {
@@ -221,13 +214,12 @@ void PROEPart::BuildLayers() {
 
 void PROEPart::AddChild(IObject* object) {
     std::unique_ptr<IObject> owned(object);
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!impl || !object) {
+    if (!pass_ || !object) {
         AssertOption::IsAssertEnabled();
         return;
     }
     children_.push_back(PartChildId::Create(object));
-    impl->Collector()->AddObject(owned.release());
+    pass_->Collector().AddObject(owned.release());
 }
 
 xrchandle<KBox3D> PROEPart::ModelBoundingBox() {

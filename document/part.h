@@ -18,12 +18,12 @@ class GrBodyData;
 
 namespace ZEF {
 
-class FilterOptions;
 class PROEPartScopeData;
+class PROEPassContext;
 
 class PROEPart : public IPart {
 public:
-    // Takes the model handle over.
+    // Takes the model handle over. The part builds into the running pass.
     PROEPart(xrchandle<KWModel> model, const UTF16String& path, const UTF8String& versionText);
     ~PROEPart() override;
 
@@ -56,6 +56,9 @@ public:
     xrchandle<KBox3D> ModelBoundingBox();
     xrchandle<KWModel> ModelHandle() const { return model_; }
     PROEPartScopeData* ScopeData() const { return scopeData_; }
+    // The pass the part builds into; null without a running producer. The
+    // annotation converter is made with it.
+    PROEPassContext* Pass() const { return pass_; }
 
 private:
     // Fills the material content; true when the model has a material.
@@ -63,7 +66,7 @@ private:
     void ReadUnitsAndStyle();
     void CreateFileProperties();
     void BuildChildren();
-    void BuildBodies(const FilterOptions* filter);
+    void BuildBodies();
     GrBodyData* CreateBody(const xrchandle<KBody>& body, bool convert, bool visible);
     void BuildMeshes();
     void AddCollectedChildren(std::vector<UTF8String>& ids);
@@ -86,6 +89,8 @@ private:
     ExtensionDataContent materialContent_;
     xrchandle<KBox3D> boundingBox_;
     PROEPartScopeData* scopeData_ = nullptr;
+    // The pass the part was made in; null without a running producer.
+    PROEPassContext* pass_ = nullptr;
 };
 
 } // namespace ZEF

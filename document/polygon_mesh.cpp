@@ -3,7 +3,7 @@
 #include "document/style.h"
 #include "producer/change_key.h"
 #include "producer/model_items.h"
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "zef/changekey.h"
 #include "zef/exceptions.h"
@@ -30,13 +30,14 @@ PROEPolygonMesh::~PROEPolygonMesh() {
         polygon->Release();
 }
 
-void PROEPolygonMesh::BuildFromTessellation() {
+void PROEPolygonMesh::BuildFromTessellation(PROEPassContext& pass) {
+    requestedTypeIds_ = pass.Snapshot().requestedTypeIds;
     if (!facetSet_)
         return;
     if (const xrchandle<KColorAttribute> colour =
             PROEUtil::FindColorAttribute(xrchandle<KItem>(facetSet_))) {
         IdSet styles;
-        PROEUtil::RegisterStyle(colour, &styles);
+        PROEUtil::RegisterStyle(pass, colour, &styles);
         styles_ = styles;
     }
 
@@ -219,7 +220,8 @@ IsValueSpecifiedEnum PROEPolygonMesh::ChangeKey(SnapshotVersionEnum version,
             for (const std::uint32_t index : set)
                 ChangeKeyUtil::Append(key, static_cast<unsigned long>(index));
     }
-    PROEChangeKey::AppendExtensionData(this, key, version);
+    PROEChangeKey::AppendExtensionData(this, requestedTypeIds_ ? *requestedTypeIds_ : IdSet(), key,
+                                       version);
     ChangeKeyUtil::ToSHA1(key);
     return kSpecified;
 }
@@ -229,8 +231,8 @@ namespace PROEUtil {
 void BuildMeshes(const xrchandle<KWModel>& model, const UTF8String& partId,
                  const PROEComponentModelRecord& record, UnitTypeEnum lengthUnit,
                  UnitTypeEnum displayAngleUnit, std::vector<PartChildId>& children) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!model || !impl || !impl->Collector())
+    PROEPassContext* pass = PROEPassContext::Running();
+    if (!model || !pass)
         return;
     const xrchandle<KList> facetSets = model->ModelFacetList();
     if (!facetSets)
@@ -245,7 +247,7 @@ void BuildMeshes(const xrchandle<KWModel>& model, const UTF8String& partId,
         const UTF8String text(StringUtil::FromInt(number, "%d"));
         const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(partId, text, UTF8String());
         auto mesh = std::make_unique<PROEPolygonMesh>(facetSet, id, text);
-        mesh->BuildFromTessellation();
+        mesh->BuildFromTessellation(*pass);
         mesh->SetVisible(!ContainsInt(record.hiddenItemIds, number));
         mesh->SetName(EntityName(xrchandle<KItem>(facetSet)));
         mesh->SetLengthUnit(lengthUnit);
@@ -254,7 +256,7 @@ void BuildMeshes(const xrchandle<KWModel>& model, const UTF8String& partId,
         if (model->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
             mesh->ApplyScale(ModelScaleFactor(model));
         PROEPolygonMesh* added = mesh.release();
-        impl->Collector()->AddObject(added);
+        pass->Collector().AddObject(added);
         children.push_back(PartChildId::Create(added));
     }
 }

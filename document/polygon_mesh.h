@@ -13,6 +13,8 @@
 
 namespace ZEF {
 
+class PROEPassContext;
+
 class PROEPolygonMesh : public IPolygonMesh {
 public:
     // Keeps a counted copy of the facet set.
@@ -22,14 +24,16 @@ public:
 
     // Reads the facet set once, right after construction: its style, its
     // vertices, its facets as polygons and their normals (each distinct
-    // normal once, in the order first met).
+    // normal once, in the order first met); its style joins the pass's, and
+    // the pass's requested extension data is kept for the change key, which
+    // the host may ask from any thread.
     //
     // A facet that cannot be a polygon of this mesh (not a triangle, no
     // normal, a corner outside the vertex list or at a vertex without a
     // point) is left out and the assertion hook consulted; the rest of the
     // mesh is kept. Vertices without a point are left out of the vertex list
     // and the corners of later vertices renumbered to match.
-    void BuildFromTessellation();
+    void BuildFromTessellation(PROEPassContext& pass);
     // Scales the mesh by `factor` unless it is 1.
     void ApplyScale(double factor);
 
@@ -84,6 +88,7 @@ private:
     IdSet styles_;
     std::unique_ptr<MeshTextureSet> textureSet_; // never made by this producer
     xrchandle<KFacetSet> facetSet_;
+    std::shared_ptr<const IdSet> requestedTypeIds_;
 };
 
 namespace PROEUtil {

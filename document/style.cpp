@@ -1,7 +1,7 @@
 #include "document/style.h"
 
 #include "producer/change_key.h"
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
 #include "zef/changekey.h"
@@ -188,18 +188,23 @@ xrchandle<KColorAttribute> FindColorAttributeOfModel(const xrchandle<KWModel>& m
 }
 
 UTF8String RegisterStyle(const xrchandle<KColorAttribute>& attribute, IdSet* ownStyles) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!attribute || !impl)
+    PROEPassContext* pass = PROEPassContext::Running();
+    return pass ? RegisterStyle(*pass, attribute, ownStyles) : UTF8String();
+}
+
+UTF8String RegisterStyle(PROEPassContext& pass, const xrchandle<KColorAttribute>& attribute,
+                         IdSet* ownStyles) {
+    if (!attribute)
         return UTF8String();
     UTF8String id;
     MakeStyleId(attribute, id);
     if (ownStyles)
         ownStyles->AddWithUniquenessCheck(id);
-    ObjectCollector* collector = impl->Collector();
-    if (!collector->HasObject(id)) {
+    ObjectCollector& collector = pass.Collector();
+    if (!collector.HasObject(id)) {
         auto style = std::make_unique<PROEStyle>(id, attribute);
-        collector->AddObject(style.release());
-        AddIdIfNotEmpty(*impl->StyleIds(), id);
+        collector.AddObject(style.release());
+        AddIdIfNotEmpty(pass.StyleIds(), id);
     }
     return id;
 }

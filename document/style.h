@@ -8,6 +8,8 @@
 
 namespace ZEF {
 
+class PROEPassContext;
+
 class PROEStyle : public IRenderStyle {
 public:
     // Reads the attribute's values; keeps no handle.
@@ -60,6 +62,9 @@ xrchandle<KColorAttribute> FindColorAttributeOfModel(const xrchandle<KWModel>& m
 // producer's style ids. Answers the id; empty without an attribute or
 // without a running producer.
 UTF8String RegisterStyle(const xrchandle<KColorAttribute>& attribute, IdSet* ownStyles);
+// The same in the pass given.
+UTF8String RegisterStyle(PROEPassContext& pass, const xrchandle<KColorAttribute>& attribute,
+                         IdSet* ownStyles);
 
 } // namespace PROEUtil
 } // namespace ZEF

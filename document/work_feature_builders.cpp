@@ -2,7 +2,7 @@
 
 #include "document/work_features.h"
 #include "producer/model_items.h"
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "zef/options.h"
 #include "zef/util.h"
@@ -14,11 +14,6 @@ namespace ZEF {
 namespace PROEUtil {
 
 namespace {
-
-const FilterOptions* CurrentFilter() {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    return impl ? impl->Filter() : nullptr;
-}
 
 // Undoes what one builder call appended when a toolkit error leaves it:
 // those objects were not handed to anybody yet.
@@ -45,10 +40,11 @@ private:
 using ListQuery = xrchandle<KList> (KWModel::*)() const;
 
 // The walk that the three builders share; `make` creates the object of one
-// datum from its id, its name and a counted copy of the datum.
+// datum from its id, its name and the datum. Without a pass every datum is
+// wanted.
 template <class Make>
-bool BuildDatums(const WorkFeatureInputRecord& record, ListQuery query, std::vector<IObject*>& out,
-                 Make make) {
+bool BuildDatums(const PROEPassContext* pass, const WorkFeatureInputRecord& record, ListQuery query,
+                 std::vector<IObject*>& out, Make make) {
     if (!record.model)
         return false;
     const xrchandle<KList> list = (record.model.get()->*query)();
@@ -66,8 +62,7 @@ bool BuildDatums(const WorkFeatureInputRecord& record, ListQuery query, std::vec
         const std::int32_t itemId = datum->GetId();
         const bool visible = record.componentRecord == nullptr ||
                              !ContainsInt(record.componentRecord->hiddenItemIds, itemId);
-        const FilterOptions* filter = CurrentFilter();
-        if (filter && !filter->WantInvisibleWorkFeature() && !visible)
+        if (!visible && pass && !pass->WantInvisibleWorkFeatures())
             continue;
         const UTF8String localId(StringUtil::FromInt(itemId, "%d"));
         const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(record.ownerId, localId, {});
@@ -85,6 +80,33 @@ bool BuildDatums(const WorkFeatureInputRecord& record, ListQuery query, std::vec
     return true;
 }
 
+bool BuildPoints(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
+                 std::vector<IObject*>& out) {
+    return BuildDatums(
+        pass, record, &KWModel::ModelDatumPointList, out,
+        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkPoint>(id, name, datum);
+        });
+}
+
+bool BuildAxes(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
+               std::vector<IObject*>& out) {
+    return BuildDatums(
+        pass, record, &KWModel::ModelDatumAxisList, out,
+        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkAxis>(id, name, datum);
+        });
+}
+
+bool BuildPlanes(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
+                 xrchandle<KBox3D> box, std::vector<IObject*>& out) {
+    return BuildDatums(
+        pass, record, &KWModel::ModelDatumPlaneList, out,
+        [&box](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
+            return std::make_unique<PROEWorkPlane>(id, name, datum, box);
+        });
+}
+
 } // namespace
 
 bool ModelHasDatums(const xrchandle<KWModel>& model) {
@@ -97,28 +119,16 @@ bool ModelHasDatums(const xrchandle<KWModel>& model) {
 }
 
 bool BuildWorkPoints(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
-    return BuildDatums(
-        record, &KWModel::ModelDatumPointList, out,
-        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
-            return std::make_unique<PROEWorkPoint>(id, name, datum);
-        });
+    return BuildPoints(PROEPassContext::Running(), record, out);
 }
 
 bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
-    return BuildDatums(
-        record, &KWModel::ModelDatumAxisList, out,
-        [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
-            return std::make_unique<PROEWorkAxis>(id, name, datum);
-        });
+    return BuildAxes(PROEPassContext::Running(), record, out);
 }
 
 bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
                      std::vector<IObject*>& out) {
-    return BuildDatums(
-        record, &KWModel::ModelDatumPlaneList, out,
-        [&box](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
-            return std::make_unique<PROEWorkPlane>(id, name, datum, box);
-        });
+    return BuildPlanes(PROEPassContext::Running(), record, std::move(box), out);
 }
 
 bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
@@ -126,13 +136,16 @@ bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D> b
     if (!ModelHasDatums(record.model))
         return true;
     AppendGuard guard(out);
-    const FilterOptions* filter = CurrentFilter();
-    if (!filter || filter->WantWorkPoints())
-        BuildWorkPoints(record, out);
-    if (!filter || filter->WantWorkAxes())
-        BuildWorkAxes(record, out);
-    if (!filter || filter->WantWorkPlanes())
-        BuildWorkPlanes(record, std::move(box), out);
+    const PROEPassContext* pass = PROEPassContext::Running();
+    const auto wants = [pass](bool (FilterOptions::*query)() const) {
+        return !pass || pass->Wants(query);
+    };
+    if (wants(&FilterOptions::WantWorkPoints))
+        BuildPoints(pass, record, out);
+    if (wants(&FilterOptions::WantWorkAxes))
+        BuildAxes(pass, record, out);
+    if (wants(&FilterOptions::WantWorkPlanes))
+        BuildPlanes(pass, record, std::move(box), out);
     guard.Done();
     return true;
 }

@@ -14,6 +14,7 @@
 namespace ZEF {
 
 class PROEPart;
+class PROEPassContext;
 class PROEWorkPlane;
 
 class PROEPartScopeData {
@@ -29,6 +30,13 @@ public:
 
     std::int32_t ReferenceCount() const { return count_; }
     PROEPart* Owner() const { return owner_; }
+
+    // The pass of the annotation conversion under way: the converter lends
+    // it for the length of its Convert and takes it back (null) after; the
+    // steps of the scope data that read the pass (the filter, the
+    // collector) read it here.
+    void SetPass(PROEPassContext* pass) { pass_ = pass; }
+    PROEPassContext* Pass() const { return pass_; }
 
     // Records the object id (and sub-entity id) under which the annotations
     // find the toolkit entity of that key; a key recorded earlier keeps its
@@ -51,6 +59,7 @@ private:
 
     PROEPart* owner_;
     std::int32_t count_ = 1;
+    PROEPassContext* pass_ = nullptr;
     std::map<std::int32_t, std::pair<UTF8String, UTF8String>> entities_;
     // Datum planes of the part's own model by their entity id.
     std::map<std::int32_t, UTF8String> datumPlanes_;

@@ -1,6 +1,6 @@
 #include "producer/change_key.h"
 
-#include "producer/producer_impl.h"
+#include "producer/pass_context.h"
 #include "producer/query_result.h"
 #include "zef/changekey.h"
 #include "zef/util.h"
@@ -224,11 +224,15 @@ void AppendSubEntityStyles(const ISubEntityStyles* object, UTF8String& key, Snap
 }
 
 void AppendExtensionData(const IObject* object, UTF8String& key, SnapshotVersionEnum version) {
-    ChangeKeyUtil::dump_description(key, "ExtensionData");
     // Without a running producer (its accessor cleared by another producer's
     // destruction) nothing was requested.
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    const IdSet requested = impl ? impl->RequestedTypeIds() : IdSet();
+    const PROEPassContext* pass = PROEPassContext::Running();
+    AppendExtensionData(object, pass ? pass->RequestedTypeIds() : IdSet(), key, version);
+}
+
+void AppendExtensionData(const IObject* object, const IdSet& requested, UTF8String& key,
+                         SnapshotVersionEnum version) {
+    ChangeKeyUtil::dump_description(key, "ExtensionData");
     ChangeKeyUtil::AppendExtensionDataToChangekey(object, requested, key, version);
 }
 

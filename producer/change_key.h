@@ -59,8 +59,12 @@ void AppendSubEntityStyles(const ISubEntityStyles* object, UTF8String& key,
 void AppendFileProperties(const FileProperties* properties, UTF8String& key,
                           SnapshotVersionEnum version);
 // "ExtensionData": what the object answers for the extension data that the
-// host requested in this pass.
+// host requested in the running pass.
 void AppendExtensionData(const IObject* object, UTF8String& key, SnapshotVersionEnum version);
+// The same for the requested ids given, which a data object captured when it
+// was made (it is read from the host's threads and never asks the producer).
+void AppendExtensionData(const IObject* object, const IdSet& requested, UTF8String& key,
+                         SnapshotVersionEnum version);
 
 // The children's ids, sorted, each once, without separators; the caller
 // writes the label.

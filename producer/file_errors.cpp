@@ -1,8 +1,6 @@
 #include "producer/file_errors.h"
 
-#include "producer/producer_impl.h"
-
-#include <memory>
+#include "producer/pass_context.h"
 
 namespace ZEF {
 namespace PROEUtil {
@@ -16,16 +14,8 @@ FileException MakeFileException(const UTF16String& path, FileException::FileErro
 }
 
 void ReportFileException(const UTF16String& path, FileException::FileErrorCodeEnum code) {
-    PROEProducerImpl* impl = PROEProducerImpl::Current();
-    if (!impl)
-        return;
-    const FileException exception = MakeFileException(path, code);
-    if (const EventManager* events = impl->Events()) {
-        const auto event = std::make_unique<ExceptionEvent>(ExceptionEvent::kError, exception);
-        events->AddEvent(event.get());
-        return;
-    }
-    impl->PendingFileExceptions().push_back(exception);
+    if (PROEPassContext* pass = PROEPassContext::Running())
+        pass->ReportFileException(path, code);
 }
 
 FileException::FileErrorCodeEnum KernelErrorFileCode(std::int32_t number) {

@@ -1,8 +1,8 @@
 #include "producer/model_open.h"
 
 #include "producer/file_errors.h"
+#include "producer/pass_context.h"
 #include "producer/probe.h"
-#include "producer/producer_impl.h"
 #include "producer/units_strings.h"
 #include "producer/versioned_names.h"
 #include "zef/util.h"
@@ -216,9 +216,8 @@ void RetrieveByKind(PROEFileProbeRecord& record, const xrchandle<KSession>& sess
 } // namespace
 
 bool NoLoadRequested() {
-    const PROEProducerImpl* impl = PROEProducerImpl::Current();
-    const FilterOptions* filter = impl ? impl->Filter() : nullptr;
-    return filter && filter->NoLoad();
+    const PROEPassContext* pass = PROEPassContext::Running();
+    return pass && pass->NoLoad();
 }
 
 void ModelNameForOpen(const PROEFileProbeRecord& record, xstring& name) {

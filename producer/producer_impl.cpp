@@ -191,6 +191,7 @@ void PROEProducerImpl::BeginProcess(const IdSet& typeIds, const FilterOptions* f
             visualPmiRequested_ = true;
     }
     requestedTypeIds_ = typeIds;
+    pass_.Begin();
 
     processing_ = true;
     try {
@@ -217,6 +218,7 @@ void PROEProducerImpl::BeginProcess(const IdSet& typeIds, const FilterOptions* f
 
 void PROEProducerImpl::EndProcess() {
     collector_->Destroy();
+    pass_.End();
     styleIds_->Clear();
     pathToObjectId_.clear();
     childIdToFileId_.clear();

@@ -2,6 +2,7 @@
 // and the session accessor through which every produced object reaches it.
 #pragma once
 
+#include "producer/pass_context.h"
 #include "zef/collector.h"
 #include "zef/exceptions.h"
 #include "zef/ids.h"
@@ -42,6 +43,8 @@ public:
     // ---- the pass, for every produced object
     // The producer whose session is open; null when there is none.
     static PROEProducerImpl* Current();
+    // The pass as the builders see it.
+    PROEPassContext& Pass() { return pass_; }
 
     PROEProducerOptions* Options() const { return options_; }
     const FilterOptions* Filter() const { return filter_; }
@@ -96,6 +99,7 @@ private:
     bool semanticPmiRequested_ = false;
     bool visualPmiRequested_ = false;
     bool processing_ = false;
+    PROEPassContext pass_{*this};
 };
 
 } // namespace ZEF

@@ -1,7 +1,7 @@
 #include "producer/query_result.h"
 
+#include "producer/pass_context.h"
 #include "producer/probe.h"
-#include "producer/producer_impl.h"
 
 namespace ZEF {
 
@@ -53,8 +53,8 @@ void ExtractVersionText(const UTF8String& text, UTF8String& out, bool byParenthe
         return;
     std::size_t length = pos - 2;
     if (byParenthesis) {
-        const PROEProducerImpl* impl = PROEProducerImpl::Current();
-        const std::uint32_t kind = impl ? impl->FileKind() : kFileKindNotRecognized;
+        const PROEPassContext* pass = PROEPassContext::Running();
+        const std::uint32_t kind = pass ? pass->FileKind() : kFileKindNotRecognized;
         if (kind == kFileKindPart || kind == kFileKindAssembly || kind == kFileKindInstance)
             length = pos - 3;
     }

@@ -515,4 +515,84 @@ TEST_F(BodyData, SeveralThreadsReadOneBody) {
     EXPECT_NE(contents[0].find("|I=7"), std::string::npos);
 }
 
+// Two producers on two threads, each with its own custom attribute set and
+// requested extension data: every body reads what its own pass asked for,
+// whichever producer opened its session last, and nothing races.
+TEST_F(BodyData, TwoProducersOnTwoThreadsEachReadTheirOwnPass) {
+    const char* const kAttributeTypeId = "afabf511-a21d-40b4-8dfe-91f8ba18513d";
+    ZEF::ChangeKeyUtil::SetHashingEnabled(false);
+    struct Run {
+        const char* file;
+        const char* wanted;
+        bool requestAttributes;
+        std::string content, key, keyAfter;
+        int lumps = -1;
+        std::size_t requested = 99;
+    };
+    Run runs[] = {{"first.prt", "I", true, {}, {}, {}}, {"second.prt", "S", false, {}, {}, {}}};
+    std::atomic<int> begun{0};
+    const auto walk = [&](Run& run) {
+        ZEF::PROEProducerOptions options;
+        options.CustomAttributeSet()->Add(run.wanted);
+        ZEF::IdSet typeIds;
+        if (run.requestAttributes)
+            typeIds.AddWithUniquenessCheck(kAttributeTypeId);
+        const std::string path = dir_.WriteModel(
+            run.file, "#UGC:2 PART", PartWith(R"("conversion": {"bodies": [1, 2]})", kParameters));
+        std::unique_ptr<ZEF::PROEProducer> producer;
+        GrBodyData* body = nullptr;
+        {
+            // The toolkit is not thread-safe: a pass is built under its lock.
+            GrToolkitLock lock(GrToolkitMutex);
+            producer = std::make_unique<ZEF::PROEProducer>(UTF16String::FromUTF8(path), &options);
+            producer->BeginProcess(typeIds, nullptr, &events_);
+            const auto* file =
+                dynamic_cast<const ZEF::IFile*>(producer->Load(producer->RootObjectId().Id()));
+            const auto* part = dynamic_cast<const ZEF::PROEPart*>(
+                file && file->ChildCount() ? producer->Load(file->ChildId(0).Id()) : nullptr);
+            body = dynamic_cast<GrBodyData*>(
+                part && part->ChildCount() ? producer->Load(part->ChildId(0).Id()) : nullptr);
+        }
+        ++begun;
+        // Read while the other producer begins, reads and ends.
+        while (body && begun.load() < 2)
+            std::this_thread::yield();
+        for (int round = 0; body && round < 20; ++round) {
+            UTF8String id;
+            UTF16String tag;
+            body->DataId(id, tag);
+            body->LumpCount(run.lumps);
+            ZEF::ExtensionDataContent content;
+            body->ExtensionDataByTypeId(kAttributeTypeId, content);
+            run.content = content.Data();
+            UTF8String key;
+            body->ChangeKey(ZEF::kSnapshotVersionCurrent, key);
+            (round == 0 ? run.key : run.keyAfter) = key;
+            // What the key's "ExtensionData" section asks the body about.
+            run.requested = body->Snapshot().requestedTypeIds->Size();
+        }
+        GrToolkitLock lock(GrToolkitMutex);
+        producer->EndProcess();
+        producer.reset();
+    };
+    std::thread one([&] { walk(runs[0]); });
+    std::thread two([&] { walk(runs[1]); });
+    one.join();
+    two.join();
+    ZEF::ChangeKeyUtil::SetHashingEnabled(true);
+
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.file);
+        EXPECT_EQ(run.lumps, 2);
+        EXPECT_EQ(run.keyAfter, run.key);
+        const std::string own = std::string("|") + run.wanted + "=";
+        const std::string other = run.wanted == std::string("I") ? "|S=" : "|I=";
+        EXPECT_NE(run.content.find(own), std::string::npos) << run.content;
+        EXPECT_EQ(run.content.find(other), std::string::npos) << run.content;
+        EXPECT_EQ(run.requested, run.requestAttributes ? 1u : 0u);
+        EXPECT_NE(zeftest::Section(run.key, "ExtensionData"), std::nullopt);
+    }
+    EXPECT_NE(runs[0].key, runs[1].key);
+}
+
 } // namespace
