@@ -212,25 +212,22 @@ void GrBodyData::SetStyles(IdSet styles) {
     styles_ = std::move(styles);
 }
 void GrBodyData::SetVisible(bool visible) {
-    visible_ = visible;
+    frame_.SetVisible(visible);
 }
 const Matrix3d* GrBodyData::Transform() const {
-    return transform_.get();
+    return frame_.Transform();
 }
 IsValueSpecifiedEnum GrBodyData::LengthUnit(UnitTypeEnum& unit) const {
-    unit = lengthUnit_;
-    return kSpecified;
+    return frame_.LengthUnit(unit);
 }
 IsValueSpecifiedEnum GrBodyData::DisplayAngleUnit(UnitTypeEnum& unit) const {
-    unit = displayAngleUnit_;
-    return kSpecified;
+    return frame_.DisplayAngleUnit(unit);
 }
 IsValueSpecifiedEnum GrBodyData::DisplayLengthUnit(UnitTypeEnum& unit) const {
-    unit = displayLengthUnit_;
-    return kSpecified;
+    return frame_.DisplayLengthUnit(unit);
 }
 bool GrBodyData::IsVisible() const {
-    return visible_;
+    return frame_.IsVisible();
 }
 const SubEntityToStylesMap* GrBodyData::StylesMap() const {
     return stylesMap_.get();
@@ -270,14 +267,6 @@ DataReturnCodeEnum GrBodyData::Lump(int index, ILumpData*& lump) const {
     // be handed out.
     (void)lump;
     return kDataNoObject;
-}
-
-void GrBodyData::ApplyScale(double factor) {
-    if (MathUtil::IsEqual(factor, 1.0, MathUtil::kZEROTOLERANCE))
-        return;
-    if (!transform_)
-        transform_ = std::make_unique<Matrix3d>();
-    transform_->SetScalingTransf(factor);
 }
 
 void GrBodyData::AppendSubEntityStyles(const SubEntityToStylesMap& styles) {

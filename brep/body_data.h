@@ -17,6 +17,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/geometry_frame.h"
 #include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "zef/brep.h"
@@ -84,12 +85,11 @@ public:
     // change key; without one there are neither.
     void Capture(const ZEF::PROEPassSnapshot& snapshot) { snapshot_ = snapshot; }
     const ZEF::PROEPassSnapshot& Snapshot() const { return snapshot_; }
-    void SetLengthUnit(ZEF::UnitTypeEnum unit) { lengthUnit_ = unit; }
-    void SetDisplayLengthUnit(ZEF::UnitTypeEnum unit) { displayLengthUnit_ = unit; }
-    void SetDisplayAngleUnit(ZEF::UnitTypeEnum unit) { displayAngleUnit_ = unit; }
+    // Units, visibility and scale (PROEGeometryFrame::Set).
+    ZEF::PROEGeometryFrame& Frame() { return frame_; }
     void SetWeldment(bool weldment) { weldment_ = weldment; }
     // A uniform scaling by `factor` unless it is 1.0.
-    void ApplyScale(double factor);
+    void ApplyScale(double factor) { frame_.ApplyScale(factor); }
     void AppendSubEntityStyles(const ZEF::SubEntityToStylesMap& styles);
 
     // A new reference to the body list.
@@ -116,9 +116,6 @@ private:
     std::map<std::int32_t, xrchandle<KItem>> sourceFaces_;
     std::map<const KBody*, xrchandle<KList>> faceContainers_;
     xrchandle<KWModel> model_;
-    ZEF::UnitTypeEnum lengthUnit_ = ZEF::PROECodes::kDefaultGeometryLengthUnit;
-    ZEF::UnitTypeEnum displayLengthUnit_ = ZEF::kUnitUnknown;
-    ZEF::UnitTypeEnum displayAngleUnit_ = ZEF::kUnitUnknown;
     double angularTolerance_ = -1.0;
     double pointTolerance_ = -1.0;
     double linearTolerance_ = -1.0;
@@ -127,9 +124,8 @@ private:
     ZEF::UTF8String id_;
     ZEF::UTF8String versionPersistentId_;
     ZEF::UTF16String name_;
-    bool visible_ = true;
+    ZEF::PROEGeometryFrame frame_;
     ZEF::IdSet styles_;
-    std::unique_ptr<ZEF::Matrix3d> transform_;
     int sourceGeometryType_ = kConvertedGeometry;
     std::unique_ptr<ZEF::SubEntityToStylesMap> stylesMap_;
     std::uint32_t vertexIdCounter_ = 0x80000000u;

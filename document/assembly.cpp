@@ -1,13 +1,16 @@
 #include "document/assembly.h"
 
-#include "document/assembly_builders.h"
+#include "document/body_builders.h"
 #include "document/builders.h"
 #include "document/components.h"
 #include "document/file.h"
 #include "document/instance.h"
+#include "document/layer.h"
 #include "document/style.h"
+#include "document/work_feature_builders.h"
 #include "producer/change_key.h"
 #include "producer/file_errors.h"
+#include "producer/hand_over.h"
 #include "producer/model_items.h"
 #include "producer/model_open.h"
 #include "producer/pass_context.h"
@@ -273,9 +276,7 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
     bool listed = false;
 
     IComponent* placed = nullptr;
-    UTF8String registered;
-    if (pass.FindObjectIdByPath(name, registered)) {
-        placed = dynamic_cast<IComponent*>(pass.Load(registered));
+    if (PROEUtil::FindPlacedObject(pass, name, placed)) {
         if (!placed) {
             AssertOption::IsAssertEnabled();
             return;
@@ -310,29 +311,16 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
         for (const std::vector<std::int32_t>& candidate : listedPaths)
             listed = listed || candidate == idPath;
 
-        if (isPart) {
-            placed = PROEUtil::BuildFilePart(model, name, UTF8String(), !noLoad_);
-            if (!placed)
-                return; // the part object is not there to be placed
-            pass.RegisterObject(placed, name);
-        } else {
-            auto sub = std::make_unique<PROEAssembly>(model, folder_, name, kind_, UTF8String());
-            sub->parent_ = this;
-            sub->Populate(listedPaths, idPath);
-            placed = sub.get();
-            pass.RegisterObject(sub.release(), name);
-        }
+        const PROEUtil::PlacedFileRecord file{model, isPart,       folder_, name,
+                                              kind_, UTF8String(), noLoad_, this};
+        placed = PROEUtil::BuildPlacedObject(pass, file, listedPaths, idPath);
+        if (!placed)
+            return; // the part object is not there to be placed
     }
 
     const UTF8String text(StringUtil::FromInt(id, "%d"));
     const UTF8String instanceId = ObjectIdUtil::ComposeTripleSegmentId(id_, text, UTF8String());
-    double placement[4][4] = {};
-    const double scale = PROEUtil::ModelScaleFactor(model_);
-    InstancePlacement(component, placement, scale,
-                      static_cast<std::int32_t>(model_->LengthUnitCode()));
-    Matrix3d matrix;
-    if (!matrix.SetHomogeneousTransf(placement))
-        AssertOption::IsAssertEnabled();
+    const Matrix3d matrix = PROEUtil::ComponentMatrix(component, model_);
 
     InstanceChildId child(placed);
     const bool produceFile = pass.Options().ProduceFileForComponent();
@@ -360,24 +348,10 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
 
     auto instance = std::make_unique<PROEInstance>(
         instanceId, text, StringUtil::ExtractFileNameNoExtension(name), child, matrix);
-    if (!noLoad_) {
-        instance->SetLengthUnit(lengthUnit_);
-        instance->SetDisplayLengthUnit(lengthUnit_);
-        IdSet styles;
-        if (componentColors.empty()) {
-            const xrchandle<KColorAttribute> color =
-                PROEUtil::FindColorAttribute(xrchandle_cast<KItem>(component));
-            PROEUtil::RegisterStyle(pass, color, &styles);
-        } else {
-            const auto found = componentColors.find(id);
-            if (found != componentColors.end())
-                styles.AddWithUniquenessCheck(found->second);
-        }
-        instance->SetStyles(styles);
-    }
+    if (!noLoad_)
+        PROEUtil::DressInstance(pass, *instance, lengthUnit_, component, id, componentColors);
     instance->SetVisible(!hidden);
-    children_.push_back(AssemblyChildId::Create(instance.get()));
-    pass.Collector().AddObject(instance.release());
+    PROEUtil::HandOver(pass, std::move(instance), children_);
 }
 
 void PROEAssembly::PrepareModelData(std::map<std::int32_t, UTF8String>& componentColors) {
@@ -458,7 +432,7 @@ void PROEAssembly::BuildBodies(xrchandle<KAssembly> model) {
     std::vector<UTF8String> ids;
     const PROEUtil::BodyInputRecord bodies = PROEUtil::MakeHandleIdNameRecord(
         model_, record_.get(), id_, name_, displayAngleUnit_, lengthUnit_);
-    PROEUtil::BuildBodies(bodies, ids, model);
+    PROEUtil::BuildBodies(bodies, ids, std::move(model));
     const PROEUtil::WireBodyInputRecord wires =
         PROEUtil::MakeHandleIdRecord(model_, record_.get(), id_, displayAngleUnit_, lengthUnit_);
     PROEUtil::BuildWireBodies(wires, ids);
@@ -477,23 +451,15 @@ void PROEAssembly::BuildWorkFeatures() {
     // The work planes take their extents from the model's bounding box, which
     // is worked out only when there are datum planes.
     xrchandle<KBox3D> box;
-    if (model_) {
-        const xrchandle<KList> planes = model_->ModelDatumPlaneList();
-        if (planes && planes->GetCount() > 0) {
-            PROEUtil::ComputeBoundingBox(model_, xrchandle<KBodyList>(), box);
-        }
-    }
+    if (PROEUtil::ModelHasDatumPlanes(model_))
+        PROEUtil::ComputeBoundingBox(model_, xrchandle<KBodyList>(), box);
     PROEUtil::WorkFeatureInputRecord record =
         PROEUtil::MakeWorkFeatureRecord(model_, lengthUnit_, record_.get(), id_);
-    std::vector<IObject*> objects;
-    const bool built = PROEUtil::BuildWorkFeatures(record, std::move(box), objects);
-    for (IObject* object : objects) {
-        std::unique_ptr<IObject> owned(object);
-        if (!built)
-            continue;
-        children_.push_back(AssemblyChildId::Create(object));
-        pass_->Collector().AddObject(owned.release());
-    }
+    std::vector<std::unique_ptr<IObject>> objects;
+    if (!PROEUtil::BuildWorkFeatures(record, std::move(box), objects))
+        return;
+    for (std::unique_ptr<IObject>& owned : objects)
+        PROEUtil::HandOver(*pass_, std::move(owned), children_);
 }
 
 void PROEAssembly::BuildLayers() {

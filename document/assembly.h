@@ -29,6 +29,10 @@ public:
     void Populate(std::vector<std::vector<std::int32_t>>& listedPaths,
                   std::vector<std::int32_t>& idPath);
 
+    // The assembly whose walk places this one (null for the top of a walk):
+    // a component that names a file on the walk is left out.
+    void SetWalkParent(const PROEAssembly* parent) { parent_ = parent; }
+
     // (lower-case file name without version, full path) in ascending order.
     void AppendReferencedFiles(std::vector<std::pair<UTF8String, UTF16String>>& files) const;
 
@@ -70,6 +74,8 @@ private:
                         std::vector<std::int32_t>& idPath);
     // Whether the file is this assembly's or one of the assemblies above it.
     bool IsOnWalk(const UTF16String& fileName, const KWModel* model) const;
+    // The assembly's own item bodies and wire bodies, through the builders
+    // parts use too (document/body_builders.h); `model` is taken over.
     void BuildBodies(xrchandle<KAssembly> model);
     void AddChildIds(std::vector<UTF8String>& ids);
     void BuildWorkFeatures();

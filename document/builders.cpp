@@ -58,32 +58,17 @@ IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
     const bool noLoad = pass->NoLoad();
 
     IComponent* placed = nullptr;
-    UTF8String registered;
-    if (pass->FindObjectIdByPath(fileName, registered)) {
-        placed = dynamic_cast<IComponent*>(pass->Load(registered));
-    } else if (isPart) {
-        placed = BuildFilePart(model, fileName, versionText, !noLoad);
-        pass->RegisterObject(placed, fileName);
-    } else {
-        auto assembly =
-            std::make_unique<PROEAssembly>(model, folder, fileName, kFileKindAssembly, versionText);
+    if (!FindPlacedObject(*pass, fileName, placed)) {
+        const PlacedFileRecord file{model,       isPart, folder, fileName, kFileKindAssembly,
+                                    versionText, noLoad, nullptr};
         std::vector<std::vector<std::int32_t>> listedPaths;
         std::vector<std::int32_t> idPath;
-        assembly->Populate(listedPaths, idPath);
-        placed = assembly.get();
-        pass->RegisterObject(assembly.release(), fileName);
+        placed = BuildPlacedObject(*pass, file, listedPaths, idPath);
     }
     if (!placed)
         return nullptr; // nothing to place: the file reports that it produced nothing
 
-    Matrix3d matrix;
-    if (component) {
-        double placement[4][4] = {};
-        ComponentTransform(component, placement, ModelScaleFactor(model),
-                           static_cast<std::int32_t>(model->LengthUnitCode()));
-        if (!matrix.SetHomogeneousTransf(placement))
-            AssertOption::IsAssertEnabled();
-    }
+    const Matrix3d matrix = component ? ComponentMatrix(component, model) : Matrix3d();
     UTF8String versionId;
     if (component)
         versionId = UTF8String(StringUtil::FromInt(component->GetId(), "%d"));
@@ -97,16 +82,8 @@ IInstance* BuildInstance(xrchandle<KWModel> model, const UTF16String& path,
     auto instance = std::make_unique<PROEInstance>(id, versionId,
                                                    StringUtil::ExtractFileNameNoExtension(fileName),
                                                    InstanceChildId(placed), matrix);
-    if (!noLoad) {
-        const UnitTypeEnum unit = LengthUnitOfModel(model);
-        instance->SetLengthUnit(unit);
-        instance->SetDisplayLengthUnit(unit);
-        if (component) {
-            IdSet styles;
-            RegisterStyle(*pass, FindColorAttribute(xrchandle_cast<KItem>(component)), &styles);
-            instance->SetStyles(styles);
-        }
-    }
+    if (!noLoad)
+        DressInstance(*pass, *instance, LengthUnitOfModel(model), component, 0, {});
     return instance.release();
 }
 

@@ -1,6 +1,7 @@
 #include "document/file.h"
 
 #include "producer/change_key.h"
+#include "producer/hand_over.h"
 #include "producer/model_open.h"
 #include "producer/pass_context.h"
 #include "producer/probe.h"
@@ -102,8 +103,7 @@ void PROEFile::AddChild(IObject* child) {
         AssertOption::IsAssertEnabled();
         return;
     }
-    children_.emplace_back(child);
-    pass_->Collector().AddObject(owned.release());
+    PROEUtil::HandOver(*pass_, std::move(owned), children_);
 }
 
 void PROEFile::Load(PROEFileProbeRecord& record) {

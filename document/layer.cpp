@@ -1,6 +1,7 @@
 #include "document/layer.h"
 
 #include "producer/change_key.h"
+#include "producer/hand_over.h"
 #include "producer/model_items.h"
 #include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
@@ -128,7 +129,7 @@ void BuildLayers(const std::set<UTF8String>& childIds, IdSet* layerIds,
                 ownerId, UTF8String(kObjectTypeSolid), UTF8String()));
 
         AddIdIfNotEmpty(*layerIds, object->Id());
-        pass->Collector().AddObject(object.release());
+        HandOver(*pass, std::move(object));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "document/work_features.h"
 #include "pmi/part_scope_data.h"
 #include "producer/change_key.h"
+#include "producer/hand_over.h"
 #include "producer/model_items.h"
 #include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
@@ -145,16 +146,10 @@ GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, boo
     const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(id_, kSolidSegment, UTF8String());
     auto made = std::make_unique<GrBodyData>(id, kSolidSegment, name_, body, model_, convert);
     made->Capture(pass_->Snapshot());
-    made->SetVisible(visible);
-    made->SetLengthUnit(lengthUnit_);
-    made->SetDisplayLengthUnit(lengthUnit_);
-    made->SetDisplayAngleUnit(displayAngleUnit_);
-    if (model_->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
-        made->ApplyScale(PROEUtil::ModelScaleFactor(model_));
-    GrBodyData* body_ = made.get();
-    pass_->Collector().AddObject(made.release());
-    children_.push_back(PartChildId::Create(body_));
-    PROEUtil::BuildSubEntityStyles(body_);
+    made->Frame().Set(lengthUnit_, displayAngleUnit_, visible,
+                      PROEGeometryFrame::ModelScale(model_));
+    GrBodyData* body_ = PROEUtil::HandOver(*pass_, std::move(made), children_);
+    PROEUtil::BuildSubEntityStyles(*body_);
     // Sub-entity registration for semantic PMI comes with the persistent ids.
     return body_;
 }
@@ -179,13 +174,11 @@ void PROEPart::BuildWorkFeatures() {
         box = ModelBoundingBox();
     PROEUtil::WorkFeatureInputRecord record =
         PROEUtil::MakeWorkFeatureRecord(model_, lengthUnit_, componentRecord_.get(), id_);
-    std::vector<IObject*> features;
+    std::vector<std::unique_ptr<IObject>> features;
     if (!PROEUtil::BuildWorkFeatures(record, std::move(box), features))
         return;
-    for (IObject* feature : features) {
-        std::unique_ptr<IObject> owned(feature);
-        children_.push_back(PartChildId::Create(feature));
-        pass_->Collector().AddObject(owned.release());
+    for (std::unique_ptr<IObject>& owned : features) {
+        const IObject* feature = PROEUtil::HandOver(*pass_, std::move(owned), children_);
         // Annotations find the datums again through the scope data.
         xrchandle<KDatum> datum;
         if (const auto* plane = dynamic_cast<const PROEWorkPlane*>(feature)) {
@@ -218,8 +211,7 @@ void PROEPart::AddChild(IObject* object) {
         AssertOption::IsAssertEnabled();
         return;
     }
-    children_.push_back(PartChildId::Create(object));
-    pass_->Collector().AddObject(owned.release());
+    PROEUtil::HandOver(*pass_, std::move(owned), children_);
 }
 
 xrchandle<KBox3D> PROEPart::ModelBoundingBox() {

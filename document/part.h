@@ -66,6 +66,9 @@ private:
     void ReadUnitsAndStyle();
     void CreateFileProperties();
     void BuildChildren();
+    // The solid body (the model's own solid): CreateBody makes it, the
+    // item bodies and wire bodies are PROEUtil::BuildBodies' and
+    // BuildWireBodies' (document/body_builders.h).
     void BuildBodies();
     GrBodyData* CreateBody(const xrchandle<KBody>& body, bool convert, bool visible);
     void BuildMeshes();

@@ -6,24 +6,6 @@
 namespace ZEF {
 namespace PROEUtil {
 
-bool BuildBodies(BodyInputRecord&, std::vector<UTF8String>&, xrchandle<KAssembly> owner) {
-    owner.release();
-    return false;
-}
-
-void BuildSubEntityStyles(GrBodyData*) {}
-
-bool BuildWireBodies(WireBodyInputRecord&, std::vector<UTF8String>&) {
-    return false;
-}
-
-bool ModelHasDatumPlanes(const xrchandle<KWModel>& model) {
-    if (!model)
-        return false;
-    const xrchandle<KList> planes = model->ModelDatumPlaneList();
-    return planes && planes->GetCount() > 0;
-}
-
 void BuildAnnotations(const xrchandle<KWModel>&, PROEPart&) {}
 
 bool ReadPartMaterial(const xrchandle<KWModel>& model, ExtensionDataContent& content) {

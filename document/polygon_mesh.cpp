@@ -2,6 +2,7 @@
 
 #include "document/style.h"
 #include "producer/change_key.h"
+#include "producer/hand_over.h"
 #include "producer/model_items.h"
 #include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
@@ -107,14 +108,6 @@ void PROEPolygonMesh::BuildFromTessellation(PROEPassContext& pass) {
     }
 }
 
-void PROEPolygonMesh::ApplyScale(double factor) {
-    if (MathUtil::IsEqual(factor, 1.0, MathUtil::kZEROTOLERANCE))
-        return;
-    if (!transform_)
-        transform_ = std::make_unique<Matrix3d>();
-    transform_->SetScalingTransf(factor);
-}
-
 IsValueSpecifiedEnum PROEPolygonMesh::VersionPersistentId(UTF8String& id) const {
     if (versionPersistentId_.empty())
         return kNotSpecified;
@@ -147,21 +140,6 @@ IsValueSpecifiedEnum PROEPolygonMesh::PolygonAt(std::uint32_t index,
     if (polygons_.empty() || index >= polygons_.size())
         throw GeneralException("Invalid polygon index.");
     polygon = polygons_[index];
-    return kSpecified;
-}
-
-IsValueSpecifiedEnum PROEPolygonMesh::LengthUnit(UnitTypeEnum& unit) const {
-    unit = lengthUnit_;
-    return kSpecified;
-}
-
-IsValueSpecifiedEnum PROEPolygonMesh::DisplayAngleUnit(UnitTypeEnum& unit) const {
-    unit = displayAngleUnit_;
-    return kSpecified;
-}
-
-IsValueSpecifiedEnum PROEPolygonMesh::DisplayLengthUnit(UnitTypeEnum& unit) const {
-    unit = displayLengthUnit_;
     return kSpecified;
 }
 
@@ -248,16 +226,11 @@ void BuildMeshes(const xrchandle<KWModel>& model, const UTF8String& partId,
         const UTF8String id = ObjectIdUtil::ComposeTripleSegmentId(partId, text, UTF8String());
         auto mesh = std::make_unique<PROEPolygonMesh>(facetSet, id, text);
         mesh->BuildFromTessellation(*pass);
-        mesh->SetVisible(!ContainsInt(record.hiddenItemIds, number));
+        const bool visible = !ContainsInt(record.hiddenItemIds, number);
         mesh->SetName(EntityName(xrchandle<KItem>(facetSet)));
-        mesh->SetLengthUnit(lengthUnit);
-        mesh->SetDisplayLengthUnit(lengthUnit);
-        mesh->SetDisplayAngleUnit(displayAngleUnit);
-        if (model->LengthUnitCode() == PROECodes::kLengthUnitCodeOther)
-            mesh->ApplyScale(ModelScaleFactor(model));
-        PROEPolygonMesh* added = mesh.release();
-        pass->Collector().AddObject(added);
-        children.push_back(PartChildId::Create(added));
+        mesh->Frame().Set(lengthUnit, displayAngleUnit, visible,
+                          PROEGeometryFrame::ModelScale(model));
+        HandOver(*pass, std::move(mesh), children);
     }
 }
 

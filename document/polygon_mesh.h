@@ -3,6 +3,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/geometry_frame.h"
 #include "producer/units_strings.h"
 #include "zef/ids.h"
 #include "zef/mesh.h"
@@ -35,13 +36,10 @@ public:
     // and the corners of later vertices renumbered to match.
     void BuildFromTessellation(PROEPassContext& pass);
     // Scales the mesh by `factor` unless it is 1.
-    void ApplyScale(double factor);
-
-    void SetVisible(bool visible) { visible_ = visible; }
+    void ApplyScale(double factor) { frame_.ApplyScale(factor); }
+    // Units, visibility and scale (PROEGeometryFrame::Set).
+    PROEGeometryFrame& Frame() { return frame_; }
     void SetName(const UTF16String& name) { name_ = name; }
-    void SetLengthUnit(UnitTypeEnum unit) { lengthUnit_ = unit; }
-    void SetDisplayLengthUnit(UnitTypeEnum unit) { displayLengthUnit_ = unit; }
-    void SetDisplayAngleUnit(UnitTypeEnum unit) { displayAngleUnit_ = unit; }
 
     // IObject
     UTF8String Id() const override { return id_; }
@@ -66,21 +64,23 @@ public:
                                    const EditablePolygon*& polygon) const override;
     std::uint32_t MeshTypeCode() const override { return meshTypeCode_; }
     // ITransformable, IUnit, IVisible
-    const Matrix3d* Transform() const override { return transform_.get(); }
-    IsValueSpecifiedEnum LengthUnit(UnitTypeEnum& unit) const override;
-    IsValueSpecifiedEnum DisplayAngleUnit(UnitTypeEnum& unit) const override;
-    IsValueSpecifiedEnum DisplayLengthUnit(UnitTypeEnum& unit) const override;
-    bool IsVisible() const override { return visible_; }
+    const Matrix3d* Transform() const override { return frame_.Transform(); }
+    IsValueSpecifiedEnum LengthUnit(UnitTypeEnum& unit) const override {
+        return frame_.LengthUnit(unit);
+    }
+    IsValueSpecifiedEnum DisplayAngleUnit(UnitTypeEnum& unit) const override {
+        return frame_.DisplayAngleUnit(unit);
+    }
+    IsValueSpecifiedEnum DisplayLengthUnit(UnitTypeEnum& unit) const override {
+        return frame_.DisplayLengthUnit(unit);
+    }
+    bool IsVisible() const override { return frame_.IsVisible(); }
 
 private:
-    bool visible_ = true;
     UTF8String id_;
     UTF8String versionPersistentId_;
     UTF16String name_;
-    std::unique_ptr<Matrix3d> transform_;
-    UnitTypeEnum lengthUnit_ = PROECodes::kDefaultGeometryLengthUnit;
-    UnitTypeEnum displayLengthUnit_ = kUnitUnknown;
-    UnitTypeEnum displayAngleUnit_ = kUnitUnknown;
+    PROEGeometryFrame frame_;
     std::uint32_t meshTypeCode_ = 1;
     std::vector<PolygonVertex> vertices_;
     std::vector<Normal> normals_;

@@ -1,6 +1,7 @@
 #include "document/style.h"
 
 #include "producer/change_key.h"
+#include "producer/hand_over.h"
 #include "producer/pass_context.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
@@ -202,8 +203,7 @@ UTF8String RegisterStyle(PROEPassContext& pass, const xrchandle<KColorAttribute>
         ownStyles->AddWithUniquenessCheck(id);
     ObjectCollector& collector = pass.Collector();
     if (!collector.HasObject(id)) {
-        auto style = std::make_unique<PROEStyle>(id, attribute);
-        collector.AddObject(style.release());
+        HandOver(pass, std::make_unique<PROEStyle>(id, attribute));
         AddIdIfNotEmpty(pass.StyleIds(), id);
     }
     return id;

@@ -16,23 +16,21 @@ namespace PROEUtil {
 namespace {
 
 // Undoes what one builder call appended when a toolkit error leaves it:
-// those objects were not handed to anybody yet.
+// those objects were not handed to anybody yet and go with the error.
 class AppendGuard {
 public:
-    explicit AppendGuard(std::vector<IObject*>& out) : out_(out), first_(out.size()) {}
+    explicit AppendGuard(std::vector<std::unique_ptr<IObject>>& out)
+        : out_(out), first_(out.size()) {}
     ~AppendGuard() {
-        if (done_)
-            return;
-        for (std::size_t i = first_; i < out_.size(); ++i)
-            delete out_[i];
-        out_.resize(first_);
+        if (!done_)
+            out_.resize(first_);
     }
     AppendGuard(const AppendGuard&) = delete;
     AppendGuard& operator=(const AppendGuard&) = delete;
     void Done() { done_ = true; }
 
 private:
-    std::vector<IObject*>& out_;
+    std::vector<std::unique_ptr<IObject>>& out_;
     std::size_t first_;
     bool done_ = false;
 };
@@ -44,15 +42,14 @@ using ListQuery = xrchandle<KList> (KWModel::*)() const;
 // wanted.
 template <class Make>
 bool BuildDatums(const PROEPassContext* pass, const WorkFeatureInputRecord& record, ListQuery query,
-                 std::vector<IObject*>& out, Make make) {
+                 std::vector<std::unique_ptr<IObject>>& out, Make make) {
     if (!record.model)
         return false;
     const xrchandle<KList> list = (record.model.get()->*query)();
     if (!list)
         return false;
     AppendGuard guard(out);
-    const double factor = ModelScaleFactor(record.model);
-    const std::uint32_t unitCode = record.model->LengthUnitCode();
+    const double scale = PROEGeometryFrame::ModelScale(record.model);
     const std::int32_t count = list->GetCount();
     for (std::int32_t index = 0; index < count; ++index) {
         const xrchandle<KDatum> datum =
@@ -70,18 +67,16 @@ bool BuildDatums(const PROEPassContext* pass, const WorkFeatureInputRecord& reco
         if (name.empty())
             name = EntityNameOfKind(record.model, itemId);
         auto feature = make(id, name, datum);
-        feature->SetLengthUnit(static_cast<UnitTypeEnum>(record.lengthUnit));
-        if (unitCode == PROECodes::kLengthUnitCodeOther)
-            feature->ApplyScale(factor);
-        feature->SetVisible(visible);
-        out.push_back(feature.release());
+        feature->Frame().Set(static_cast<UnitTypeEnum>(record.lengthUnit), kUnitUnknown, visible,
+                             scale);
+        out.push_back(std::move(feature));
     }
     guard.Done();
     return true;
 }
 
 bool BuildPoints(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
-                 std::vector<IObject*>& out) {
+                 std::vector<std::unique_ptr<IObject>>& out) {
     return BuildDatums(
         pass, record, &KWModel::ModelDatumPointList, out,
         [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
@@ -90,7 +85,7 @@ bool BuildPoints(const PROEPassContext* pass, const WorkFeatureInputRecord& reco
 }
 
 bool BuildAxes(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
-               std::vector<IObject*>& out) {
+               std::vector<std::unique_ptr<IObject>>& out) {
     return BuildDatums(
         pass, record, &KWModel::ModelDatumAxisList, out,
         [](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
@@ -99,7 +94,7 @@ bool BuildAxes(const PROEPassContext* pass, const WorkFeatureInputRecord& record
 }
 
 bool BuildPlanes(const PROEPassContext* pass, const WorkFeatureInputRecord& record,
-                 xrchandle<KBox3D> box, std::vector<IObject*>& out) {
+                 xrchandle<KBox3D> box, std::vector<std::unique_ptr<IObject>>& out) {
     return BuildDatums(
         pass, record, &KWModel::ModelDatumPlaneList, out,
         [&box](const UTF8String& id, const UTF16String& name, const xrchandle<KDatum>& datum) {
@@ -118,21 +113,30 @@ bool ModelHasDatums(const xrchandle<KWModel>& model) {
     return points || axes || planes;
 }
 
-bool BuildWorkPoints(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
+bool ModelHasDatumPlanes(const xrchandle<KWModel>& model) {
+    if (!model)
+        return false;
+    const xrchandle<KList> planes = model->ModelDatumPlaneList();
+    return planes && planes->GetCount() > 0;
+}
+
+bool BuildWorkPoints(const WorkFeatureInputRecord& record,
+                     std::vector<std::unique_ptr<IObject>>& out) {
     return BuildPoints(PROEPassContext::Running(), record, out);
 }
 
-bool BuildWorkAxes(const WorkFeatureInputRecord& record, std::vector<IObject*>& out) {
+bool BuildWorkAxes(const WorkFeatureInputRecord& record,
+                   std::vector<std::unique_ptr<IObject>>& out) {
     return BuildAxes(PROEPassContext::Running(), record, out);
 }
 
 bool BuildWorkPlanes(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
-                     std::vector<IObject*>& out) {
+                     std::vector<std::unique_ptr<IObject>>& out) {
     return BuildPlanes(PROEPassContext::Running(), record, std::move(box), out);
 }
 
 bool BuildWorkFeatures(const WorkFeatureInputRecord& record, xrchandle<KBox3D> box,
-                       std::vector<IObject*>& out) {
+                       std::vector<std::unique_ptr<IObject>>& out) {
     if (!ModelHasDatums(record.model))
         return true;
     AppendGuard guard(out);

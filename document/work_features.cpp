@@ -55,20 +55,6 @@ IsValueSpecifiedEnum PROEWorkFeatureBase<Interface>::VersionPersistentId(UTF8Str
 }
 
 template <class Interface>
-IsValueSpecifiedEnum PROEWorkFeatureBase<Interface>::LengthUnit(UnitTypeEnum& unit) const {
-    unit = lengthUnit_;
-    return kSpecified;
-}
-
-template <class Interface> void PROEWorkFeatureBase<Interface>::ApplyScale(double factor) {
-    if (MathUtil::IsEqual(factor, 1.0, MathUtil::kZEROTOLERANCE))
-        return;
-    if (!transform_)
-        transform_ = std::make_unique<Matrix3d>();
-    transform_->SetScalingTransf(factor);
-}
-
-template <class Interface>
 void PROEWorkFeatureBase<Interface>::AppendFrameSections(UTF8String& key,
                                                          SnapshotVersionEnum version) const {
     PROEChangeKey::AppendWorkFeaturePosition(this, key, version);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/geometry_frame.h"
 #include "zef/workfeature.h"
 
 #include <memory>
@@ -30,18 +31,20 @@ public:
     double ParamTolerance() const override { return -1.0; }
 
     // Null unless ApplyScale was given a factor other than 1.
-    const Matrix3d* Transform() const override { return transform_.get(); }
+    const Matrix3d* Transform() const override { return frame_.Transform(); }
     // Specified whatever the unit, also while it is still 0.
-    IsValueSpecifiedEnum LengthUnit(UnitTypeEnum& unit) const override;
-    bool IsVisible() const override { return visible_; }
+    IsValueSpecifiedEnum LengthUnit(UnitTypeEnum& unit) const override {
+        return frame_.LengthUnit(unit);
+    }
+    bool IsVisible() const override { return frame_.IsVisible(); }
 
-    // Set by the builder before the object is handed on.
-    void SetLengthUnit(UnitTypeEnum unit) { lengthUnit_ = unit; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    // Units, visibility and scale, set by the builder before the object is
+    // handed on (PROEGeometryFrame::Set).
+    PROEGeometryFrame& Frame() { return frame_; }
     // Presents `factor` as a uniform scaling; a factor equal to 1 within
     // MathUtil::kZEROTOLERANCE changes nothing, a later factor replaces an
     // earlier one.
-    void ApplyScale(double factor);
+    void ApplyScale(double factor) { frame_.ApplyScale(factor); }
     // A counted copy of the datum; empty when there is none.
     xrchandle<KDatum> DatumHandle() const { return datum_; }
 
@@ -59,9 +62,7 @@ protected:
 private:
     UTF8String id_;
     UTF16String name_;
-    UnitTypeEnum lengthUnit_ = kUnitUnknown;
-    bool visible_ = true;
-    std::unique_ptr<Matrix3d> transform_;
+    PROEGeometryFrame frame_{kUnitUnknown};
     xrchandle<KDatum> datum_;
 };
 

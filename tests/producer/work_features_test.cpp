@@ -76,15 +76,12 @@ protected:
         EXPECT_TRUE(
             ZEF::PROEUtil::BuildWorkFeatures(Input(withHidden), model_->ModelOwnBox(), built_));
     }
-    void Clear() {
-        for (IObject* o : built_)
-            delete o;
-        built_.clear();
-    }
+    void Clear() { built_.clear(); }
     // "Point 1", "Axis 10 hidden", ... in list order.
     std::vector<std::string> Summary() const {
         std::vector<std::string> out;
-        for (const IObject* o : built_) {
+        for (const auto& owned : built_) {
+            const IObject* o = owned.get();
             const auto* f = dynamic_cast<const ZEF::IWorkFeature*>(o);
             std::string kind = dynamic_cast<const PROEWorkAxis*>(o)    ? "Axis"
                                : dynamic_cast<const PROEWorkPoint*>(o) ? "Point"
@@ -97,7 +94,7 @@ protected:
         return out;
     }
     template <class T> const T* At(std::size_t i) const {
-        return i < built_.size() ? dynamic_cast<const T*>(built_[i]) : nullptr;
+        return i < built_.size() ? dynamic_cast<const T*>(built_[i].get()) : nullptr;
     }
 
     zeftest::ModelDir dir_;
@@ -106,7 +103,7 @@ protected:
     std::unique_ptr<ZEF::PROEProducer> producer_;
     xrchandle<KWModel> model_;
     ZEF::PROEComponentModelRecord record_;
-    std::vector<IObject*> built_;
+    std::vector<std::unique_ptr<IObject>> built_;
     int opened_ = 0;
 };
 
@@ -226,7 +223,8 @@ TEST_F(WorkFeatures, OnlyUnitCodeSevenScales) {
              R"(, "datums": {"points": [{"id": 1}], "axes": [{"id": 2}], "planes": [{"id": 3}]}})");
         Build();
         ASSERT_EQ(built_.size(), 3u);
-        for (const IObject* o : built_) {
+        for (const auto& owned : built_) {
+            const IObject* o = owned.get();
             const ZEF::Matrix3d* m = dynamic_cast<const ZEF::IGeometry*>(o)->Transform();
             if (c.scale == 0.0) {
                 EXPECT_EQ(m, nullptr);
@@ -245,7 +243,7 @@ TEST_F(WorkFeatures, OnlyUnitCodeSevenScales) {
 TEST_F(WorkFeatures, ApplyScaleKeepsOneMatrixAndIgnoresFactorsOfOne) {
     Open(R"({"datums": {"points": [{"id": 1}]}})");
     Build();
-    auto* point = dynamic_cast<PROEWorkPoint*>(built_.at(0));
+    auto* point = dynamic_cast<PROEWorkPoint*>(built_.at(0).get());
     point->ApplyScale(1.0);
     point->ApplyScale(1.0 + 1e-13);
     EXPECT_EQ(point->Transform(), nullptr);
@@ -386,7 +384,8 @@ TEST_F(WorkFeatures, ChangeKeysFollowTheGeometry) {
     Build(false);
     ASSERT_EQ(built_.size(), 7u);
     std::vector<std::string> keys;
-    for (const IObject* o : built_) {
+    for (const auto& owned : built_) {
+        const IObject* o = owned.get();
         UTF8String key;
         EXPECT_EQ(o->ChangeKey(ZEF::kSnapshotVersionCurrent, key), ZEF::kSpecified);
         keys.push_back(key);
@@ -441,7 +440,9 @@ TEST_F(WorkFeatures, AToolkitErrorInTheWalkLeavesNothingBehind) {
                      {"id": 6, "csys": {"origin": [0, 0, 0], "zAxis": [0, 0, 1]}}]}})");
         // An object the caller already holds stays the caller's.
         ASSERT_TRUE(ZEF::PROEUtil::BuildWorkFeatures(Input(), xrchandle<KBox3D>(), built_));
-        const std::vector<IObject*> before = built_;
+        std::vector<const IObject*> before;
+        for (const auto& owned : built_)
+            before.push_back(owned.get());
         gstub::Fault fault;
         fault.op = c.op;
         fault.kernel = c.kernel;
@@ -457,7 +458,10 @@ TEST_F(WorkFeatures, AToolkitErrorInTheWalkLeavesNothingBehind) {
                      caught.ErrorNumber() == (c.kernel ? 10059 : 0);
         }
         EXPECT_TRUE(thrown);
-        EXPECT_EQ(built_, before);
+        std::vector<const IObject*> after;
+        for (const auto& owned : built_)
+            after.push_back(owned.get());
+        EXPECT_EQ(after, before);
         gstub::ClearFaults();
     }
 }
@@ -466,7 +470,8 @@ TEST_F(WorkFeatures, TheHostDriverShowsGeometryUnitAndVisibility) {
     Open(kEachKind);
     Build();
     std::vector<zefhost::ObjectRecord> records;
-    for (const IObject* o : built_) {
+    for (const auto& owned : built_) {
+        const IObject* o = owned.get();
         zefhost::ObjectRecord r;
         zefhost::Describe(*o, r);
         records.push_back(r);
@@ -522,7 +527,8 @@ TEST_F(WorkFeatures, TheSampleShowsEachKindUnderTheFilter) {
         OpenFile(sample, c.filter ? &filter : nullptr);
         Build();
         std::vector<std::string> shown;
-        for (const IObject* o : built_) {
+        for (const auto& owned : built_) {
+            const IObject* o = owned.get();
             zefhost::ObjectRecord r;
             zefhost::Describe(*o, r);
             shown.push_back(r.kind + " " + r.name +
