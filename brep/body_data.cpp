@@ -75,9 +75,13 @@ void GrBodyData::InitFromModel(const xrchandle<KBody>& body) {
                 return;
             }
         }
-        // A conversion that gave no bodies would leave the body empty.
-        if (!bodyList_)
+        // A conversion that gave no bodies (none at all, or an empty list)
+        // would leave the body without lumps: the body is kept as it is, its
+        // faces their own source items.
+        if (!bodyList_ || bodyList_->GetCount() == 0) {
+            sourceFaces_.clear();
             UseBodyAsItIs(body);
+        }
     }
     converter->EndConversion();
 }

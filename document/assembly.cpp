@@ -287,7 +287,10 @@ void PROEAssembly::BuildComponent(const xrchandle<KComponent>& component,
         // without end.
         const xrchandle<KWModel> peek = isPart ? nullptr : component->GetSubAssemblyModel();
         if (!isPart && IsOnWalk(name, peek.get())) {
-            pass.ReportFileException(path, FileException::kNotReadable);
+            // The opening's component-file check may have reported this
+            // component already (the toolkit broke the loop): once is enough.
+            if (!pass.ReportedComponent(component.get(), FileException::kNotReadable))
+                pass.ReportFileException(path, FileException::kNotReadable);
             return;
         }
         xrchandle<KWModel> model = RetrieveComponentModel(component, isPart, name);

@@ -273,6 +273,14 @@ void ResolveAssemblyDependencies(const PROEFileProbeRecord& record,
     if (!entries)
         return;
     const UTF16String folder = FolderPrefix(record.path);
+    // The walk of the assembly tree meets these components again.
+    PROEPassContext* pass = PROEPassContext::Running();
+    const auto report = [pass](const UTF16String& path, const KComponent* reported,
+                               FileException::FileErrorCodeEnum code) {
+        ReportFileException(path, code);
+        if (pass)
+            pass->NoteReportedComponent(reported, code);
+    };
     const std::int32_t count = entries->GetCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const auto entry = xrchandle_cast<KTrackerEntry>(entries->GetItem(i));
@@ -290,16 +298,16 @@ void ResolveAssemblyDependencies(const PROEFileProbeRecord& record,
         std::replace(fileName.begin(), fileName.end(), u'\\', Environment::kFolderSeparator);
         const UTF16String path = FindLatestVersionFile(folder + fileName);
         if (PathIsMissing(path)) {
-            ReportFileException(path, FileException::kFileMissing);
+            report(path, component.get(), FileException::kFileMissing);
             continue;
         }
         switch (entry->State()) {
         case 0:
         case 2:
-            ReportFileException(path, FileException::kNotReadable);
+            report(path, component.get(), FileException::kNotReadable);
             break;
         case 5:
-            ReportFileException(path, FileException::kCode10);
+            report(path, component.get(), FileException::kCode10);
             break;
         default:
             break;

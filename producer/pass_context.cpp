@@ -108,6 +108,17 @@ void PROEPassContext::ReportNothingProduced(const UTF16String& name) const {
                            FileException::kNothingProduced);
 }
 
+void PROEPassContext::NoteReportedComponent(const KComponent* component,
+                                            FileException::FileErrorCodeEnum code) {
+    if (component)
+        reportedComponents_.emplace(component, code);
+}
+
+bool PROEPassContext::ReportedComponent(const KComponent* component,
+                                        FileException::FileErrorCodeEnum code) const {
+    return component && reportedComponents_.count({component, code}) != 0;
+}
+
 void PROEPassContext::Begin() {
     snapshot_ = PROEPassSnapshot();
     const PROECustomAttributeSet* wanted = producer_.Options()->CustomAttributeSet();

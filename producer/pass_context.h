@@ -10,6 +10,7 @@
 // makes them.
 #pragma once
 
+#include "granite/granite.h"
 #include "zef/collector.h"
 #include "zef/exceptions.h"
 #include "zef/idset.h"
@@ -18,6 +19,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace ZEF {
 
@@ -80,6 +83,13 @@ public:
     void ReportFileException(const UTF16String& path, FileException::FileErrorCodeEnum code);
     // Code 5 for an object built without children, through the host.
     void ReportNothingProduced(const UTF16String& name) const;
+    // The opening's component-file check reports a component of the model;
+    // the assembly walk, which meets the same component again, reports
+    // nothing more for it with that code (ReportedComponent). Kept until
+    // the session closes.
+    void NoteReportedComponent(const KComponent* component, FileException::FileErrorCodeEnum code);
+    bool ReportedComponent(const KComponent* component,
+                           FileException::FileErrorCodeEnum code) const;
 
     // What the data objects of this pass capture.
     const PROEPassSnapshot& Snapshot() const { return snapshot_; }
@@ -89,9 +99,11 @@ private:
     // Takes the snapshot of the pass that begins; drops it when it ends.
     void Begin();
     void End();
+    void ForgetReportedComponents() { reportedComponents_.clear(); }
 
     PROEProducerImpl& producer_;
     PROEPassSnapshot snapshot_;
+    std::set<std::pair<const KComponent*, std::int32_t>> reportedComponents_;
 };
 
 } // namespace ZEF

@@ -72,6 +72,7 @@ PROEProducerImpl::~PROEProducerImpl() {
 void PROEProducerImpl::CloseSession() {
     // A record left by a failed opening holds toolkit objects too.
     record_.reset();
+    pass_.ForgetReportedComponents();
     pending_.clear();
     sessionOpen_ = false;
 }
@@ -125,6 +126,7 @@ bool PROEProducerImpl::OpenSession() {
         // A failed opening keeps nothing: its record goes, and with it any
         // model already retrieved into the toolkit session.
         record_.reset();
+        pass_.ForgetReportedComponents();
         throw;
     }
     sessionOpen_ = true;

@@ -260,6 +260,42 @@ TEST_F(AssemblyTest, MissingAndCyclicComponentsAreReportedAndTheRestIsBuilt) {
     EXPECT_EQ(Events(), expected);
 }
 
+// A cycle that the toolkit breaks is reported by the opening's check of the
+// component files; the walk's own guard does not report that component again.
+TEST_F(AssemblyTest, ACycleTheOpeningReportedIsReportedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files; // name, component file
+        std::vector<std::pair<int, std::string>> events;        // code, file name
+    };
+    const Case cases[] = {
+        {"names itself", {{"self.asm", "self.asm"}}, {{4, "self.asm"}, {5, "self"}}},
+        {"through another", {{"a.asm", "b.asm"}, {"b.asm", "a.asm"}}, {{4, "a.asm"}, {5, "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zeftest::ModelDir dir;
+        std::string root;
+        for (const auto& [name, component] : c.files) {
+            const std::string path = dir.WriteModel(
+                name, "#UGC:2 ASSEMBLY",
+                std::string(R"({"components": [{"id": 1, "fileName": ")") + component + R"("}]})");
+            if (root.empty())
+                root = path;
+        }
+        const std::size_t before = Events().size();
+        Run(root);
+        std::vector<std::pair<int, std::string>> expected;
+        for (const auto& [code, file] : c.events)
+            expected.emplace_back(code, code == 5 ? file : dir.Path() + "/" + file);
+        auto events = Events();
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(events, expected);
+        producer_->EndProcess();
+        producer_.reset();
+    }
+}
+
 TEST_F(AssemblyTest, ComponentFilesCarryTheReferencedFiles) {
     Asm("leaf.asm", "{}");
     Asm("sub.asm.3", R"({"components": [{"id": 4, "fileName": "leaf.asm"}]})");

@@ -5,7 +5,7 @@
 #include "brep/brep_util.h"
 #include "brep/toolkit_mutex.h"
 #include "support/keys.h"
-#include "support/part_pass.h"
+#include "support/pass_fixture.h"
 #include "zef/pmi3da_extension_data.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ bool LockIsFree() {
     return taken;
 }
 
-class BodyData : public zeftest::PartPassTest {};
+class BodyData : public zeftest::PassFixture {};
 
 TEST_F(BodyData, ConversionOutcomes) {
     const char* kCorrespondences =
@@ -75,6 +75,8 @@ TEST_F(BodyData, ConversionOutcomes) {
         {"no success", R"("conversion": {"succeeded": false, "bodies": [1, 2]})", "", 2, 1, 1, 1, 0,
          7},
         {"success with correspondences", kCorrespondences, "", 2, 2, 1, 1, 0, 3},
+        // A success without bodies keeps the body as it is rather than none.
+        {"success without bodies", R"("conversion": {"bodies": []})", "", 2, 1, 1, 1, 0, 7},
         {"kernel error while mapping", kCorrespondences,
          R"("faults": [{"op": "GetFaceItemById", "kernel": 42}])", 2, 1, 1, 0, 1, 7},
         {"kernel error for the bodies", kCorrespondences,

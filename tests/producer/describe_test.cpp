@@ -4,7 +4,7 @@
 #include "document/material.h"
 #include "document/polygon_mesh.h"
 #include "host_driver/host_driver.h"
-#include "support/pass.h"
+#include "support/pass_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ private:
     const ZEF::PROEPartMaterial& material_;
 };
 
-class Describe : public zeftest::PassTest {};
+class Describe : public zeftest::PassFixture {};
 
 const char* const kPart = R"json({
   "material": {"name": "STEEL", "properties": {"3": 7.85, "7": 2.1e11, "1": 3}},
@@ -42,14 +42,15 @@ const char* const kPart = R"json({
 TEST_F(Describe, LayersMeshesAndTheMaterialShowTheirFacts) {
     ZEF::IdSet typeIds;
     typeIds.AddWithUniquenessCheck(zefhost::ExtensionDataTypeId("material"));
-    Begin(kPart, typeIds);
+    Begin(kPart, nullptr, typeIds);
     ZEF::PROEComponentModelRecord record;
     std::vector<ZEF::PartChildId> children;
-    ZEF::PROEUtil::BuildMeshes(model_, "P", record, ZEF::kUnitUnknown, ZEF::kUnitUnknown, children);
+    ZEF::PROEUtil::BuildMeshes(Model(), "P", record, ZEF::kUnitUnknown, ZEF::kUnitUnknown,
+                               children);
     ZEF::IdSet layerIds;
-    ZEF::PROEUtil::BuildLayers({"P|4"}, &layerIds, model_, "P");
+    ZEF::PROEUtil::BuildLayers({"P|4"}, &layerIds, Model(), "P");
     ZEF::PROEPartMaterial material;
-    ASSERT_TRUE(material.Populate(model_));
+    ASSERT_TRUE(material.Populate(Model()));
 
     zefhost::ObjectRecord mesh, layer, holder;
     zefhost::Describe(*Collector().QueryObject("P|4"), mesh);

@@ -3,7 +3,7 @@
 // owner's layer-id set, the producer option, change keys and toolkit errors.
 #include "document/layer.h"
 #include "support/keys.h"
-#include "support/pass.h"
+#include "support/pass_fixture.h"
 #include "zef/util.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +45,13 @@ Ids ItemsOf(const ZEF::ILayer& layer) {
     return Ids(layer.Items().begin(), layer.Items().end());
 }
 
-class Layers : public zeftest::PassTest {
+class Layers : public zeftest::PassFixture {
 protected:
     // Builds the layers of the pass's model for owner "P" with children
     // P|5, P|10, P|11 and P|12.
     void Build(const std::string& json) {
         Begin(json);
-        ZEF::PROEUtil::BuildLayers(Children("P", {5, 10, 11, 12}), &layerIds_, model_, "P");
+        ZEF::PROEUtil::BuildLayers(Children("P", {5, 10, 11, 12}), &layerIds_, Model(), "P");
     }
     ZEF::IdSet layerIds_;
 };
@@ -130,7 +130,7 @@ TEST_F(Layers, NoLayerWithoutTheOptionALayerIdSetOrALayerList) {
         Begin(c.json);
         const std::size_t before = Collector().Count();
         ZEF::IdSet ids;
-        ZEF::PROEUtil::BuildLayers(Children("P", {5}), c.withSet ? &ids : nullptr, model_, "P");
+        ZEF::PROEUtil::BuildLayers(Children("P", {5}), c.withSet ? &ids : nullptr, Model(), "P");
         EXPECT_TRUE(ids.IsEmpty());
         EXPECT_EQ(Collector().Count(), before);
         End();
@@ -171,7 +171,7 @@ TEST_F(Layers, AToolkitErrorPassesOutAndLeavesNoHalfBuiltLayer) {
         gstub::FailWithKernelError(op, 10067);
         ZEF::IdSet ids;
         ExpectKernelError(
-            [&] { ZEF::PROEUtil::BuildLayers(Children("P", {5}), &ids, model_, "P"); }, 10067);
+            [&] { ZEF::PROEUtil::BuildLayers(Children("P", {5}), &ids, Model(), "P"); }, 10067);
         // The first layer meets every one of these operations.
         EXPECT_TRUE(ids.IsEmpty());
         EXPECT_EQ(Collector().Count(), before);

@@ -2,7 +2,7 @@
 // skipped, the extension-data answers and when the material is read.
 #include "document/material.h"
 #include "support/keys.h"
-#include "support/pass.h"
+#include "support/pass_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ Properties PropertiesOf(const Material& m) {
     return out;
 }
 
-class PartMaterial : public zeftest::PassTest {};
+class PartMaterial : public zeftest::PassFixture {};
 
 struct ReadCase {
     const char* what;
@@ -76,8 +76,8 @@ const ReadCase kReadCases[] = {
 TEST_F(PartMaterial, ReadsTheNameAndTheRealPropertiesByTheMap) {
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.what);
-        const xrchandle<KWModel> model =
-            Begin(std::string(R"({"material": )") + c.material + "}", WithMaterial());
+        Begin(std::string(R"({"material": )") + c.material + "}", nullptr, WithMaterial());
+        const xrchandle<KWModel> model = Model();
         ZEF::PROEPartMaterial material;
         EXPECT_EQ(material.Populate(model), c.read);
         EXPECT_EQ(material.MaterialData().MaterialName(), UTF16String(c.name));
@@ -96,7 +96,8 @@ TEST_F(PartMaterial, ReadsTheNameAndTheRealPropertiesByTheMap) {
 TEST_F(PartMaterial, TheModelsMaterialIsNotAskedForUnlessTheHostWantsIt) {
     const char* const json = R"({"material": {"name": "STEEL", "properties": {"3": 7.85}}})";
     {
-        const xrchandle<KWModel> model = Begin(json);
+        Begin(json);
+        const xrchandle<KWModel> model = Model();
         gstub::FailWithKernelError("ModelMaterial", 10059);
         ZEF::PROEPartMaterial material;
         EXPECT_FALSE(material.Populate(model)); // the fault would have fired
@@ -104,15 +105,16 @@ TEST_F(PartMaterial, TheModelsMaterialIsNotAskedForUnlessTheHostWantsIt) {
         gstub::ClearFaults();
         End();
     }
-    const xrchandle<KWModel> model = Begin(json, WithMaterial());
+    Begin(json, nullptr, WithMaterial());
+    const xrchandle<KWModel> model = Model();
     gstub::FailWithKernelError("ModelMaterial", 10059);
     ZEF::PROEPartMaterial material;
     ExpectKernelError([&] { material.Populate(model); }, 10059);
 }
 
 TEST_F(PartMaterial, AToolkitErrorWhilePropertiesAreReadPassesOutAndKeepsNothing) {
-    const xrchandle<KWModel> model =
-        Begin(R"({"material": {"name": "STEEL", "properties": {"3": 7.85}}})", WithMaterial());
+    Begin(R"({"material": {"name": "STEEL", "properties": {"3": 7.85}}})", nullptr, WithMaterial());
+    const xrchandle<KWModel> model = Model();
     gstub::FailWithKernelError("MaterialPropertyQuery", 10062, 2);
     ZEF::PROEPartMaterial material;
     ExpectKernelError([&] { material.Populate(model); }, 10062);
@@ -120,9 +122,9 @@ TEST_F(PartMaterial, AToolkitErrorWhilePropertiesAreReadPassesOutAndKeepsNothing
 }
 
 TEST_F(PartMaterial, AnswersOnlyForItsTypeIdWithAModelAndContent) {
-    const xrchandle<KWModel> model =
-        Begin(R"({"material": {"name": "STEEL", "properties": {"3": 7.85, "1": 2.1e11}}})",
-              WithMaterial());
+    Begin(R"({"material": {"name": "STEEL", "properties": {"3": 7.85, "1": 2.1e11}}})", nullptr,
+          WithMaterial());
+    const xrchandle<KWModel> model = Model();
     ZEF::PROEPartMaterial read;
     ASSERT_TRUE(read.Populate(model));
     const ZEF::PROEPartMaterial unread;

@@ -2,16 +2,16 @@
 // the datums' entity keys and the datum planes, for the annotations.
 #include "document/part.h"
 #include "pmi/part_scope_data.h"
-#include "support/pass.h"
+#include "support/pass_fixture.h"
 #include "zef/util.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PartScope : public zeftest::PassTest {
+class PartScope : public zeftest::PassFixture {
 protected:
-    static const ZEF::PROEPart* ThePart() {
+    const ZEF::PROEPart* ThePart() const {
         for (const auto& id : Collector().Ids())
             if (const auto* part = Find<ZEF::PROEPart>(id))
                 return part;

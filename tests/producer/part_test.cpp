@@ -2,7 +2,7 @@
 // change key, and the solid body it builds.
 #include "pmi/part_scope_data.h"
 #include "support/keys.h"
-#include "support/part_pass.h"
+#include "support/pass_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using ZEF::FilterOptions;
 using ZEF::UTF16String;
 using ZEF::UTF8String;
 
-class PartTest : public zeftest::PartPassTest {};
+class PartTest : public zeftest::PassFixture {};
 
 const char* const kHiddenSolid =
     R"({"solidBody": 1, "bodies": [{"id": 1}],

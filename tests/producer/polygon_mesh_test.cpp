@@ -5,7 +5,7 @@
 #include "document/polygon_mesh.h"
 #include "producer/model_items.h"
 #include "support/keys.h"
-#include "support/pass.h"
+#include "support/pass_fixture.h"
 #include "zef/style.h"
 #include "zef/util.h"
 
@@ -59,11 +59,11 @@ const char* const kTriangle = R"({"id": 0,
   "vertices": [{"point": [0, 0, 0]}, {"point": [1, 0, 0]}, {"point": [0, 1, 0]}],
   "facets": [{"indices": [0, 1, 2], "normal": [0, 0, 1]}]})";
 
-class Meshes : public zeftest::PassTest {
+class Meshes : public zeftest::PassFixture {
 protected:
     void TearDown() override {
         ZEF::PROEUtil::DestroyComponentModelRecord(record_);
-        PassTest::TearDown();
+        PassFixture::TearDown();
         EXPECT_EQ(ZEF::PolygonFactory::LiveCount(), 0) << "polygons not released";
     }
     // The meshes of a part "P" whose model has these members.
@@ -71,10 +71,9 @@ protected:
         Begin("{" + modelMembers + "}");
         // The pass's part builds its own meshes; what this build consults counts from here.
         consultedAtBuild_ = ZEF::AssertOption::ConsultCount();
-        xrchandle<KWModel> copy = model_;
-        record_ = ZEF::PROEUtil::MakeComponentModelRecord(copy);
+        record_ = ZEF::PROEUtil::MakeComponentModelRecord(Model());
         ZEF::PROEUtil::CollectModelItems(record_);
-        ZEF::PROEUtil::BuildMeshes(model_, "P", record_, lengthUnit,
+        ZEF::PROEUtil::BuildMeshes(Model(), "P", record_, lengthUnit,
                                    static_cast<ZEF::UnitTypeEnum>(3), children_);
     }
     // The mesh of one facet set with id 0.
@@ -348,7 +347,7 @@ TEST_F(Meshes, APartsMeshesAreNamedHiddenScaledAndGivenTheColoursStyle) {
         EXPECT_EQ(mesh->Styles().Size(), e.styled ? 1u : 0u);
         if (e.styled) {
             EXPECT_NE(Find<ZEF::IRenderStyle>(mesh->Styles().At(0)), nullptr);
-            EXPECT_TRUE(Impl().StyleIds()->Contains(mesh->Styles().At(0)));
+            EXPECT_TRUE(Pass().StyleIds().Contains(mesh->Styles().At(0)));
         }
     }
 }
@@ -372,7 +371,7 @@ TEST_F(Meshes, AToolkitErrorPassesOutOfTheBuilderAndKeepsNothing) {
         gstub::FailWithKernelError(op, 10059);
         ExpectKernelError(
             [&] {
-                ZEF::PROEUtil::BuildMeshes(model_, "P", record_, ZEF::kUnitUnknown,
+                ZEF::PROEUtil::BuildMeshes(Model(), "P", record_, ZEF::kUnitUnknown,
                                            ZEF::kUnitUnknown, children_);
             },
             10059);

@@ -2,10 +2,8 @@
 // one style object per id, under the classic locale and one with a decimal
 // comma.
 #include "document/style.h"
-#include "producer/producer_impl.h"
 #include "support/keys.h"
-#include "support/model_dir.h"
-#include "support/stand_in.h"
+#include "support/pass_fixture.h"
 #include "zef/util.h"
 #include "zef_proe/producer.h"
 
@@ -19,48 +17,30 @@ namespace {
 using ZEF::UTF16String;
 using ZEF::UTF8String;
 
-class Styles : public zeftest::StandInTest {
+class Styles : public zeftest::PassFixture {
 protected:
     void TearDown() override {
         std::setlocale(LC_ALL, "C");
-        if (producer_)
-            producer_->EndProcess();
-        producer_.reset();
-        if (model_)
-            KGetSession()->EraseModelByName(model_->Name()).release();
-        model_.release();
-        StandInTest::TearDown();
+        PassFixture::TearDown();
     }
     // A pass on a part whose curve items carry the given colour attributes,
     // one item each.
     void Begin(const std::string& curveItems, const std::string& modelAttributes = "{}") {
-        const std::string path = dir_.WriteModel("p.prt", "#UGC:2 PART",
-                                                 R"({"curveItems": )" + curveItems +
-                                                     R"(, "attributes": )" + modelAttributes + "}");
-        producer_ = std::make_unique<ZEF::PROEProducer>(UTF16String::FromUTF8(path), &options_);
-        producer_->BeginProcess(ZEF::IdSet(), nullptr, &events_);
-        xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
-        model_ = work->RetrieveModel(path, false, {}, {}, {});
-        ASSERT_TRUE(model_) << gstub::LastRefusal();
+        ASSERT_TRUE(PassFixture::Begin(R"({"curveItems": )" + curveItems + R"(, "attributes": )" +
+                                       modelAttributes + "}"));
+        ASSERT_TRUE(Model());
     }
-    xrchandle<KItem> Item(std::int32_t i) const {
-        return xrchandle_cast<KItem>(model_->ModelCurveList()->GetItem(i));
+    xrchandle<KItem> Item(std::int32_t i) {
+        return xrchandle_cast<KItem>(Model()->ModelCurveList()->GetItem(i));
     }
-    xrchandle<KColorAttribute> Color(std::int32_t i) const {
+    xrchandle<KColorAttribute> Color(std::int32_t i) {
         return ZEF::PROEUtil::FindColorAttribute(Item(i));
     }
-    static ZEF::PROEProducerImpl& Impl() { return *ZEF::PROEProducerImpl::Current(); }
     static UTF8String StyleId(const xrchandle<KColorAttribute>& attribute) {
         UTF8String id = "untouched";
         ZEF::PROEUtil::MakeStyleId(attribute, id);
         return id;
     }
-
-    zeftest::ModelDir dir_;
-    ZEF::PROEProducerOptions options_;
-    ZEF::EventManager events_;
-    std::unique_ptr<ZEF::PROEProducer> producer_;
-    xrchandle<KWModel> model_;
 };
 
 const char* const kColours = R"json([
@@ -109,7 +89,7 @@ TEST_F(Styles, IdsHoldSixDecimalsOfEveryValueInTheClassicLocale) {
 
 TEST_F(Styles, TheSameColourIsOneStyleObjectRegisteredOnceInEveryLocale) {
     Begin(kColours);
-    ZEF::ObjectCollector& collector = *Impl().Collector();
+    ZEF::ObjectCollector& collector = Collector();
     const std::size_t before = collector.Count();
     ZEF::IdSet own;
     const UTF8String first = ZEF::PROEUtil::RegisterStyle(Color(0), &own);
@@ -124,7 +104,7 @@ TEST_F(Styles, TheSameColourIsOneStyleObjectRegisteredOnceInEveryLocale) {
     EXPECT_NE(dynamic_cast<ZEF::IRenderStyle*>(collector.QueryObject(first)), nullptr);
     EXPECT_EQ(std::vector<std::string>(own.begin(), own.end()),
               (std::vector<std::string>{first, other}));
-    const ZEF::IdSet& pass = *Impl().StyleIds();
+    const ZEF::IdSet& pass = Pass().StyleIds();
     EXPECT_EQ(std::vector<std::string>(pass.begin(), pass.end()),
               (std::vector<std::string>{first, other}));
     // The root file lists the pass's styles.
@@ -229,7 +209,7 @@ TEST_F(Styles, ToolkitErrorMakingAnIdPassesOutAndRestoresTheLocale) {
     Begin(kColours);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     const xrchandle<KColorAttribute> attribute = Color(0);
-    const std::size_t before = Impl().Collector()->Count();
+    const std::size_t before = Collector().Count();
     gstub::FailWithKernelError("ColorAttrShininess", 10500);
     bool thrown = false;
     try {
@@ -240,8 +220,8 @@ TEST_F(Styles, ToolkitErrorMakingAnIdPassesOutAndRestoresTheLocale) {
     }
     EXPECT_TRUE(thrown);
     EXPECT_EQ(ZEF::StringUtil::FromDouble(0.5, "%.1f"), u"0,5");
-    EXPECT_EQ(Impl().Collector()->Count(), before);
-    EXPECT_TRUE(Impl().StyleIds()->IsEmpty());
+    EXPECT_EQ(Collector().Count(), before);
+    EXPECT_TRUE(Pass().StyleIds().IsEmpty());
 }
 
 } // namespace

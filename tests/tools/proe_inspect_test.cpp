@@ -107,6 +107,25 @@ TEST(ProeInspect, RootFileShowsItsFactsAndAHashedKey) {
     EXPECT_NE(v1.at("objects").at(0).at("changeKey"), key);
 }
 
+// Without --snapshot the keys are the current form: the part's originating
+// system is cut at the first "(" of its header text, which the older forms
+// cut at "by" (this header has none, so they leave it out).
+TEST(ProeInspect, DefaultKeysAreTheCurrentForm) {
+    const auto partKey = [](const std::string& options) {
+        const Outcome o = Inspect("--json " + options + Quote(kSample));
+        EXPECT_EQ(o.status, 0) << o.out;
+        const auto document = nlohmann::json::parse(o.out);
+        for (const auto& object : document.at("objects"))
+            if (object.at("id") == "bracket.prt|Part")
+                return object.at("changeKey").get<std::string>();
+        return std::string();
+    };
+    const std::string byDefault = partKey("");
+    ASSERT_EQ(byDefault.size(), 40u);
+    EXPECT_EQ(byDefault, partKey("--snapshot 3 "));
+    EXPECT_NE(byDefault, partKey("--snapshot 2 "));
+}
+
 TEST(ProeInspect, QueryOfAFileThatIsNoModelIsUnrecognised) {
     const zeftest::ModelDir dir;
     const std::string broken = dir.Write("broken.prt", "#UGC:2 PAR\n{not json\n");

@@ -43,7 +43,7 @@ what the host asks for:
   --filter QUERY=yes|no  answer a filter query, such as WantSolidBodies or
                          NoLoad (repeatable); with any --filter the producer gets
                          a filter object whose other queries answer yes
-  --snapshot N           change-key snapshot version (default 2)
+  --snapshot N           change-key snapshot version (default 3, the current form)
   --dispose              dispose of every id after reading it, and show that
                          Load then answers nothing
   --help                 this text

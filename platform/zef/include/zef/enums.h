@@ -12,7 +12,8 @@ enum SnapshotVersionEnum : std::int32_t {
     kSnapshotVersion0 = 0,
     kSnapshotVersion1 = 1,
     kSnapshotVersion2 = 2,
-    kSnapshotVersionCurrent = 2,
+    // The current form: a value of its own, neither of the older forms.
+    kSnapshotVersionCurrent = 3,
 };
 
 // Units of length, angle, mass and time. The host owns the catalogue; the
