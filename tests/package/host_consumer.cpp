@@ -99,14 +99,13 @@ void CheckPass() {
     if (file) {
         Check(file->Name() == ZEF::UTF16String::FromUTF8("bracket"), "the file is named bracket");
         Check(file->ChildCount() == 1, "the file has one child");
-        const auto* part = file->ChildCount() == 1
-                               ? dynamic_cast<const ZEF::IPart*>(
-                                     producer.Load(file->ChildId(0).Id()))
-                               : nullptr;
+        const auto* part =
+            file->ChildCount() == 1
+                ? dynamic_cast<const ZEF::IPart*>(producer.Load(file->ChildId(0).Id()))
+                : nullptr;
         Check(part != nullptr, "the file's child loads a part");
         ZEF::UTF8String key;
-        Check(part && part->ChangeKey(ZEF::kSnapshotVersion2, key) ==
-                              ZEF::kSpecified &&
+        Check(part && part->ChangeKey(ZEF::kSnapshotVersion2, key) == ZEF::kSpecified &&
                   key.size() == 40,
               "the part has a change key");
     }
