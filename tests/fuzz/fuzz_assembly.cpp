@@ -3,6 +3,7 @@
 // Every outcome is a finished pass or a host exception, and no toolkit object
 // or reference is left behind.
 #include "fuzz_support.h"
+#include "model_mutator.h"
 
 #include "host_driver/host_driver.h"
 
@@ -23,6 +24,12 @@ const char kSeparator[] = "\n@@\n";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zeffuzz::QuietToolkit();
     return 0;
+}
+
+// Inputs are mutated as models: the part's or the sub-assembly's file.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    return zeffuzz::MutateModelInput(data, size, maxSize, seed, zeffuzz::MutatorLayout{kSeparator});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,6 +2,7 @@
 // in ".g" files): every outcome is a finished pass or a host exception, and
 // no toolkit object or reference is left behind.
 #include "fuzz_support.h"
+#include "model_mutator.h"
 
 #include "host_driver/host_driver.h"
 
@@ -23,6 +24,12 @@ const Kind kKinds[] = {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zeffuzz::QuietToolkit();
     return 0;
+}
+
+// Inputs are mutated as models; the selector byte is a field of its own.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    return zeffuzz::MutateModelInput(data, size, maxSize, seed, zeffuzz::MutatorLayout{});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -76,10 +76,12 @@ void RunPass(const std::string& path, zefhost::DriverOptions& options) {
         Finding("toolkit references held after the pass");
     if (c.badReleases != 0 || c.badAttaches != 0)
         Finding("toolkit object released or attached wrongly");
-    // Removing the model asks the toolkit for its name; when an injected
-    // fault makes that fail, the error is dropped and the session keeps the
-    // model until it ends. Without a fault a model left behind is a finding.
-    if (!gstub::SessionModels().empty() && c.faultsRaised == 0)
+    // Removing the model asks the toolkit for its session and the model's
+    // name; when an injected fault makes that fail, or the input switched
+    // the session off ("none": ["session"]), the session keeps the model
+    // until it ends. Otherwise a model left behind is a finding.
+    if (!gstub::SessionModels().empty() && c.faultsRaised == 0 &&
+        !gstub::IsNone(gstub::None::Session))
         Finding("a model stayed in the toolkit session");
     // Ending the session here frees within this input all it allocated, so
     // libFuzzer runs its (costly) leak check only on inputs that did leak.
