@@ -11,6 +11,7 @@ GRANITE_DEFINE_CLASS(KAnnotation, xobject)
 GRANITE_DEFINE_CLASS(KDNote, KAnnotation)
 GRANITE_DEFINE_CLASS(KDimension, KAnnotation)
 GRANITE_DEFINE_CLASS(KGtolerance, KAnnotation)
+GRANITE_DEFINE_CLASS(KGtoleranceRow, xobject)
 GRANITE_DEFINE_CLASS(KAnnotationElement, xobject)
 
 std::int32_t KTextList::GetCount() const {
@@ -148,6 +149,71 @@ std::int32_t KGtolerance::GetCharacteristic() const {
     return m_characteristic;
 }
 
+namespace {
+
+bool IsValueSlot(std::int32_t index) {
+    return index >= 0 && index < KGtolerance::kValueSlots;
+}
+
+} // namespace
+
+xstring KGtolerance::GetText() const {
+    GRANITE_QUERY("GetText");
+    return m_text;
+}
+xrchandle<KTextList> KGtolerance::GetRowTexts() const {
+    GRANITE_QUERY("GetRowTexts");
+    return m_rowTexts.handle();
+}
+xrchandle<KTextList> KGtolerance::GetPrimaryDatumTexts() const {
+    GRANITE_QUERY("GetPrimaryDatumTexts");
+    return m_datumTexts[0].handle();
+}
+xrchandle<KTextList> KGtolerance::GetSecondaryDatumTexts() const {
+    GRANITE_QUERY("GetSecondaryDatumTexts");
+    return m_datumTexts[1].handle();
+}
+xrchandle<KTextList> KGtolerance::GetTertiaryDatumTexts() const {
+    GRANITE_QUERY("GetTertiaryDatumTexts");
+    return m_datumTexts[2].handle();
+}
+xstring KGtolerance::GetExtraText() const {
+    GRANITE_QUERY("GetExtraText");
+    return m_extraText;
+}
+bool KGtolerance::HasValue(std::int32_t index) const {
+    GRANITE_QUERY("HasValue");
+    return IsValueSlot(index) && m_hasValue[index];
+}
+double KGtolerance::GetValue(std::int32_t index) const {
+    GRANITE_QUERY("GetValue");
+    return IsValueSlot(index) && m_hasValue[index] ? m_values[index] : 0.0;
+}
+std::int32_t KGtolerance::GetDecimalPlaces(std::int32_t index) const {
+    GRANITE_QUERY("GetDecimalPlaces");
+    return IsValueSlot(index) && m_hasValue[index] ? m_places[index] : 0;
+}
+std::int32_t KGtolerance::GetMaterialCondition() const {
+    GRANITE_QUERY("GetMaterialCondition");
+    return m_materialCondition;
+}
+std::int32_t KGtolerance::GetZoneModifier() const {
+    GRANITE_QUERY("GetZoneModifier");
+    return m_zoneModifier;
+}
+std::int32_t KGtolerance::GetProjectionKind() const {
+    GRANITE_QUERY("GetProjectionKind");
+    return m_projectionKind;
+}
+bool KGtolerance::IsComposite() const {
+    GRANITE_QUERY("IsComposite");
+    return m_composite;
+}
+xrchandle<KGtoleranceRow> KGtolerance::GetSecondRow() const {
+    GRANITE_QUERY("GetSecondRow");
+    return m_secondRow.handle();
+}
+
 xrchandle<KList> KGtolerance::GetPrimaryDatumReferences() const {
     GRANITE_QUERY("GetPrimaryDatumReferences");
     return m_datumRefs[0].handle();
@@ -209,6 +275,11 @@ iref<KIntList> newPath(bool present, const std::vector<std::int32_t>& path) {
 } // namespace
 
 void Builder::buildAnnotations(const ModelDesc& desc, ModelItems& items) {
+    const auto newTextList = [](const std::vector<xstring>& texts) {
+        KTextList* list = create<KTextList>();
+        list->m_texts = texts;
+        return iref<KTextList>(list);
+    };
     for (const AnnotationDesc& ad : desc.annotations) {
         KAnnotation* annotation = nullptr;
         switch (ad.kind) {
@@ -222,9 +293,18 @@ void Builder::buildAnnotations(const ModelDesc& desc, ModelItems& items) {
             annotation = note;
             break;
         }
-        case AnnotationKind::Dimension:
-            annotation = create<KDimension>();
+        case AnnotationKind::Dimension: {
+            KDimension* dimension = create<KDimension>();
+            dimension->m_type = ad.dimType;
+            dimension->m_hasReferences = ad.dimHasReferences;
+            dimension->m_fractional = ad.fractional;
+            dimension->m_places = ad.places;
+            dimension->m_denominator = ad.denominator;
+            dimension->m_override = ad.overrideValue;
+            dimension->m_value = ad.value;
+            annotation = dimension;
             break;
+        }
         case AnnotationKind::Gtol: {
             KGtolerance* gtol = create<KGtolerance>();
             for (int k = 0; k < 3; ++k) {
@@ -240,6 +320,29 @@ void Builder::buildAnnotations(const ModelDesc& desc, ModelItems& items) {
                 }
                 gtol->m_datumRefs[k] = iref<KList>(newList(std::move(refs)));
             }
+            gtol->m_attachment = ad.attachment;
+            gtol->m_groupKey = ad.groupKey;
+            gtol->m_secondGroupKey = ad.secondGroupKey;
+            gtol->m_characteristic = ad.characteristic;
+            gtol->m_text = ad.text;
+            gtol->m_extraText = ad.extraText;
+            if (ad.hasRowTexts)
+                gtol->m_rowTexts = newTextList(ad.rowTexts);
+            for (int k = 0; k < 3; ++k) {
+                if (ad.hasDatumTexts[k])
+                    gtol->m_datumTexts[k] = newTextList(ad.datumTexts[k]);
+            }
+            for (const auto& [index, value] : ad.values) {
+                gtol->m_hasValue[index] = true;
+                gtol->m_values[index] = value.value;
+                gtol->m_places[index] = value.places;
+            }
+            gtol->m_materialCondition = ad.materialCondition;
+            gtol->m_zoneModifier = ad.zoneModifier;
+            gtol->m_projectionKind = ad.projectionKind;
+            gtol->m_composite = ad.composite;
+            if (ad.secondRow)
+                gtol->m_secondRow = iref<KGtoleranceRow>(create<KGtoleranceRow>());
             annotation = gtol;
             break;
         }
@@ -273,6 +376,14 @@ void Builder::buildAnnotations(const ModelDesc& desc, ModelItems& items) {
             annotation->m_plane = iref<KAnnotationPlane>(plane);
         }
         items.annotations[ad.id] = held;
+    }
+    // Owners may come after the tolerances they own. The reader refuses an
+    // owner that is a tolerance, so owners form no cycle.
+    for (const AnnotationDesc& ad : desc.annotations) {
+        if (ad.kind == AnnotationKind::Gtol && ad.hasOwner) {
+            static_cast<KGtolerance*>(items.annotations[ad.id].get())->m_owner =
+                items.annotations[ad.owner];
+        }
     }
     if (!desc.hasAnnotationElements)
         return;

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace granite {
 namespace detail {
@@ -1263,17 +1264,119 @@ public:
     }
 };
 
+// "datumTexts": three lists (primary, secondary, tertiary), each null or a
+// list of texts.
+class DatumTextListsHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of three lists is expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        auto& d = *static_cast<AnnotationDesc*>(target);
+        if (index >= 3) {
+            r.refuse("a list of three lists is expected");
+        }
+        r.readOrNull(the<TextListHandler>(), &d.datumTexts[index], d.hasDatumTexts[index]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 3) {
+            r.refuse("a list of three lists is expected");
+        }
+    }
+};
+
+// A tolerance value: {"value": number (0), "places": int32 (0)}.
+class ToleranceValueHandler final : public ObjectHandler<ToleranceValueDesc> {
+    enum { kValue, kPlaces };
+
+public:
+    ToleranceValueHandler() : ObjectHandler({"value", "places"}) {}
+
+protected:
+    void readMember(JsonReader& r, ToleranceValueDesc& v, int m) const override {
+        if (m == kValue) {
+            r.read(numberHandler(), &v.value);
+        } else {
+            r.read(int32Handler(), &v.places);
+        }
+    }
+};
+
 // An annotation: {"id" (required), "kind", "name", "references", "plane"},
-// notes with "lines", tolerances with "datumRefs".
+// notes with "lines", dimensions with their type, values and text format,
+// tolerances with their attachment, owner, group keys, characteristic,
+// texts, values, modifiers and datum references.
 class AnnotationHandler final : public ObjectHandler<AnnotationDesc> {
-    enum { kId, kKind, kName, kReferences, kPlane, kLines, kDatumRefs };
+    enum {
+        kId,
+        kKind,
+        kName,
+        kReferences,
+        kPlane,
+        kLines,
+        kDatumRefs,
+        // Dimensions.
+        kDimType,
+        kHasReferences,
+        kFractional,
+        kPlaces,
+        kDenominator,
+        kOverride,
+        kValue,
+        // Tolerances.
+        kAttachment,
+        kOwner,
+        kGroupKey,
+        kSecondGroupKey,
+        kCharacteristic,
+        kText,
+        kRowTexts,
+        kDatumTexts,
+        kExtraText,
+        kValues,
+        kMaterialCondition,
+        kZoneModifier,
+        kProjectionKind,
+        kComposite,
+        kSecondRow,
+    };
+    static constexpr int kFirstDimensionMember = kDimType;
+    static constexpr int kFirstToleranceMember = kAttachment;
+    static constexpr int kMemberCount = kSecondRow + 1;
     struct Parts {
         std::string kind;
     };
 
 public:
     AnnotationHandler()
-        : ObjectHandler({"id", "kind", "name", "references", "plane", "lines", "datumRefs"}) {}
+        : ObjectHandler({"id",
+                         "kind",
+                         "name",
+                         "references",
+                         "plane",
+                         "lines",
+                         "datumRefs",
+                         "dimType",
+                         "hasReferences",
+                         "fractional",
+                         "places",
+                         "denominator",
+                         "override",
+                         "value",
+                         "attachment",
+                         "owner",
+                         "groupKey",
+                         "secondGroupKey",
+                         "characteristic",
+                         "text",
+                         "rowTexts",
+                         "datumTexts",
+                         "extraText",
+                         "values",
+                         "materialCondition",
+                         "zoneModifier",
+                         "projectionKind",
+                         "composite",
+                         "secondRow"}) {}
 
 protected:
     void readMember(JsonReader& r, AnnotationDesc& d, int m) const override {
@@ -1301,6 +1404,79 @@ protected:
         case kDatumRefs:
             r.read(the<DatumRefListsHandler>(), &d);
             break;
+        case kDimType:
+            r.read(int32Handler(), &d.dimType);
+            break;
+        case kHasReferences:
+            r.read(boolHandler(), &d.dimHasReferences);
+            break;
+        case kFractional:
+            r.read(boolHandler(), &d.fractional);
+            break;
+        case kPlaces:
+            r.read(int32Handler(), &d.places);
+            break;
+        case kDenominator:
+            r.read(int32Handler(), &d.denominator);
+            break;
+        case kOverride:
+            r.read(numberHandler(), &d.overrideValue);
+            break;
+        case kValue:
+            r.read(numberHandler(), &d.value);
+            break;
+        case kAttachment:
+            r.read(int32Handler(), &d.attachment);
+            break;
+        case kOwner: {
+            static const IdHandler owner(kAnnotationIds, true);
+            r.readOrNull(owner, &d.owner, d.hasOwner);
+            break;
+        }
+        case kGroupKey:
+            r.read(int32Handler(), &d.groupKey);
+            break;
+        case kSecondGroupKey:
+            r.read(int32Handler(), &d.secondGroupKey);
+            break;
+        case kCharacteristic:
+            r.read(int32Handler(), &d.characteristic);
+            break;
+        case kText:
+            r.read(the<TextHandler>(), &d.text);
+            break;
+        case kRowTexts:
+            r.readOrNull(the<TextListHandler>(), &d.rowTexts, d.hasRowTexts);
+            break;
+        case kDatumTexts:
+            r.read(the<DatumTextListsHandler>(), &d);
+            break;
+        case kExtraText:
+            r.read(the<TextHandler>(), &d.extraText);
+            break;
+        case kValues: {
+            using Values = std::map<std::int32_t, ToleranceValueDesc>;
+            static const DecimalMapHandler<Values> values(
+                the<ToleranceValueHandler>(), "an object of tolerance values is expected",
+                "a value index (0, 1, 2, 4 or 5) is expected");
+            r.read(values, &d.values);
+            break;
+        }
+        case kMaterialCondition:
+            r.read(int32Handler(), &d.materialCondition);
+            break;
+        case kZoneModifier:
+            r.read(int32Handler(), &d.zoneModifier);
+            break;
+        case kProjectionKind:
+            r.read(int32Handler(), &d.projectionKind);
+            break;
+        case kComposite:
+            r.read(boolHandler(), &d.composite);
+            break;
+        case kSecondRow:
+            r.read(boolHandler(), &d.secondRow);
+            break;
         }
     }
     void finish(JsonReader& r, AnnotationDesc& d) const override {
@@ -1325,6 +1501,21 @@ protected:
         }
         if (r.seen(kDatumRefs) && d.kind != AnnotationKind::Gtol) {
             refuseMember(r, kDatumRefs, "only a geometric tolerance has datum references");
+        }
+        for (int m = kFirstDimensionMember; m < kFirstToleranceMember; ++m) {
+            if (r.seen(m) && d.kind != AnnotationKind::Dimension) {
+                refuseMember(r, m, "only a dimension has this member");
+            }
+        }
+        for (int m = kFirstToleranceMember; m < kMemberCount; ++m) {
+            if (r.seen(m) && d.kind != AnnotationKind::Gtol) {
+                refuseMember(r, m, "only a geometric tolerance has this member");
+            }
+        }
+        for (const auto& value : d.values) {
+            if (value.first == 3 || value.first > 5) {
+                refuseMember(r, kValues, "a value index (0, 1, 2, 4 or 5) is expected");
+            }
         }
     }
 };
@@ -1601,6 +1792,21 @@ protected:
         }
         if (r.seen(kListedComponents) && d.modelClass != ModelClass::ProEAssembly) {
             refuseMember(r, kListedComponents, "only a Pro/ENGINEER assembly lists components");
+        }
+        // A tolerance holds its owner: an owner that is a tolerance could
+        // close a cycle of tolerances that never die.
+        std::set<std::int32_t> tolerances;
+        for (const AnnotationDesc& a : d.annotations) {
+            if (a.kind == AnnotationKind::Gtol) {
+                tolerances.insert(a.id);
+            }
+        }
+        for (const AnnotationDesc& a : d.annotations) {
+            if (a.hasOwner && tolerances.count(a.owner) != 0) {
+                refuseMember(r, kAnnotations,
+                             "the owner of annotation " + std::to_string(a.id) +
+                                 " is a geometric tolerance");
+            }
         }
     }
 };

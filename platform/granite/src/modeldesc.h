@@ -244,6 +244,12 @@ struct DatumRefDesc {
 
 enum class AnnotationKind { Note, Dimension, Gtol, Other };
 
+// A tolerance value of a geometric tolerance.
+struct ToleranceValueDesc {
+    double value = 0.0;
+    std::int32_t places = 0;
+};
+
 struct AnnotationDesc {
     std::int32_t id = 0;
     AnnotationKind kind = AnnotationKind::Other;
@@ -258,6 +264,33 @@ struct AnnotationDesc {
     // Tolerances: the three compartments' datum references.
     bool hasDatumRefs[3] = {false, false, false};
     std::vector<DatumRefDesc> datumRefs[3];
+    // Dimensions.
+    std::int32_t dimType = 0;
+    bool dimHasReferences = true;
+    bool fractional = false;
+    std::int32_t places = 0;
+    std::int32_t denominator = 1;
+    double overrideValue = 0.0;
+    double value = 0.0;
+    // Tolerances.
+    std::int32_t attachment = 0;
+    bool hasOwner = false;
+    std::int32_t owner = 0; // id in annotations
+    std::int32_t groupKey = 0;
+    std::int32_t secondGroupKey = 0;
+    std::int32_t characteristic = 0;
+    xstring text;
+    xstring extraText;
+    bool hasRowTexts = false;
+    std::vector<xstring> rowTexts;
+    bool hasDatumTexts[3] = {false, false, false};
+    std::vector<xstring> datumTexts[3];
+    std::map<std::int32_t, ToleranceValueDesc> values; // by value index 0, 1, 2, 4, 5
+    std::int32_t materialCondition = 0;
+    std::int32_t zoneModifier = 0;
+    std::int32_t projectionKind = 0;
+    bool composite = false;
+    bool secondRow = false;
 };
 
 // An item of the model's annotation list.

@@ -132,6 +132,13 @@ private:
     double m_value = 0.0;
 };
 
+// The second row of a composite tolerance frame; only its presence counts.
+class GRANITE_API KGtoleranceRow : public xobject {
+    GRANITE_CLASS(KGtoleranceRow)
+private:
+    KGtoleranceRow() = default;
+};
+
 class GRANITE_API KGtolerance : public KAnnotation {
     GRANITE_CLASS(KGtolerance)
 public:
@@ -153,6 +160,33 @@ public:
     xrchandle<KList> GetPrimaryDatumReferences() const;
     xrchandle<KList> GetSecondaryDatumReferences() const;
     xrchandle<KList> GetTertiaryDatumReferences() const;
+    // The frame's text as the model writes it; a null string when the frame
+    // is made of the values and datum references below.
+    xstring GetText() const;
+    // The texts of the frame's rows after the first; empty when none.
+    xrchandle<KTextList> GetRowTexts() const;
+    // The datum texts of each compartment, one per row (items may be null);
+    // empty when the compartment has none.
+    xrchandle<KTextList> GetPrimaryDatumTexts() const;
+    xrchandle<KTextList> GetSecondaryDatumTexts() const;
+    xrchandle<KTextList> GetTertiaryDatumTexts() const;
+    // A text shown beside the frame; may be null or empty.
+    xstring GetExtraText() const;
+    // Tolerance values by index: 0 the first row's, 1 the second row's, 2
+    // the projected zone, 4 per unit, 5 the value after the statistical
+    // symbol. An index without value answers false, 0.0 and 0.
+    bool HasValue(std::int32_t index) const;
+    double GetValue(std::int32_t index) const;
+    std::int32_t GetDecimalPlaces(std::int32_t index) const;
+    // 1, 2, 3 for the material conditions; 0 for none.
+    std::int32_t GetMaterialCondition() const;
+    std::int32_t GetZoneModifier() const;
+    std::int32_t GetProjectionKind() const;
+    bool IsComposite() const;
+    // The second row of a composite frame; empty when it has none.
+    xrchandle<KGtoleranceRow> GetSecondRow() const;
+
+    static constexpr std::int32_t kValueSlots = 6;
 
 private:
     KGtolerance() = default;
@@ -162,6 +196,18 @@ private:
     std::int32_t m_secondGroupKey = 0;
     std::int32_t m_characteristic = 0;
     granite::detail::iref<KList> m_datumRefs[3];
+    xstring m_text;
+    granite::detail::iref<KTextList> m_rowTexts;
+    granite::detail::iref<KTextList> m_datumTexts[3];
+    xstring m_extraText;
+    bool m_hasValue[kValueSlots] = {};
+    double m_values[kValueSlots] = {};
+    std::int32_t m_places[kValueSlots] = {};
+    std::int32_t m_materialCondition = 0;
+    std::int32_t m_zoneModifier = 0;
+    std::int32_t m_projectionKind = 0;
+    bool m_composite = false;
+    granite::detail::iref<KGtoleranceRow> m_secondRow;
 };
 
 // An element of the model's annotation list (KWModel::GetAnnotationElements).
