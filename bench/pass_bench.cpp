@@ -450,6 +450,13 @@ int main(int argc, char** argv) {
         return 2;
     gstub::SetCallLogEnabled(false);
 
+    // The files for reading first, and the resident sets of the processes
+    // that open them while this one is still small: a child's maximum
+    // resident set counts this process's as well until it has started.
+    std::vector<zefbench::ReadFile> readFiles =
+        zefbench::GenerateReadFiles(folder + "/read", readSizes);
+    zefbench::MeasureChildRss(readFiles, inspect);
+
     std::vector<std::string> sizes;
     for (const Size& s : kSizes) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), s.name) == wanted.end())
@@ -489,9 +496,7 @@ int main(int argc, char** argv) {
                 ->MinTime(0.5);
 
     // Reading one large part file, each kind over every file in a row.
-    std::vector<zefbench::ReadFile> readFiles =
-        zefbench::GenerateReadFiles(folder + "/read", readSizes);
-    zefbench::MeasureReadMemory(readFiles, inspect);
+    zefbench::MeasureReadMemory(readFiles);
     zefbench::RegisterReadBenchmarks(readFiles);
 
     TableReporter reporter;

@@ -229,7 +229,14 @@ void RegisterReadBenchmarks(std::vector<ReadFile>& files) {
                 ->MinTime(0.5);
 }
 
-void MeasureReadMemory(std::vector<ReadFile>& files, const std::string& inspect) {
+void MeasureChildRss(std::vector<ReadFile>& files, const std::string& inspect) {
+    if (inspect.empty())
+        return;
+    for (ReadFile& f : files)
+        f.maxRssKb = ChildMaxRssKb(inspect, f.path);
+}
+
+void MeasureReadMemory(std::vector<ReadFile>& files) {
     for (ReadFile& f : files) {
         gstub::Reset();
         std::int64_t before = HeapLive();
@@ -248,8 +255,6 @@ void MeasureReadMemory(std::vector<ReadFile>& files, const std::string& inspect)
         ResetHeapPeak();
         ParseSimdjson(text);
         f.simdjsonPeak = HeapPeak() - before;
-        if (!inspect.empty())
-            f.maxRssKb = ChildMaxRssKb(inspect, f.path);
     }
 }
 

@@ -38,8 +38,12 @@ std::vector<ReadFile> GenerateReadFiles(const std::string& folder,
                                         const std::vector<std::string>& sizes);
 // The reading kinds ("read", "nlohmann", "simdjson") on every file.
 void RegisterReadBenchmarks(std::vector<ReadFile>& files);
-// Heap figures and, with `inspect` set, the child's maximum resident set.
-void MeasureReadMemory(std::vector<ReadFile>& files, const std::string& inspect);
+// Heap figures.
+void MeasureReadMemory(std::vector<ReadFile>& files);
+// With `inspect` set, the maximum resident set of `inspect --query FILE` for
+// each file. Run it while this process is small: a spawned child's maximum
+// resident set includes its parent's until the child has started.
+void MeasureChildRss(std::vector<ReadFile>& files, const std::string& inspect);
 // The table: `median(kind, file)` answers seconds per read (0 when not run).
 void PrintReadTable(const std::vector<ReadFile>& files, int rounds,
                     const std::function<double(const std::string&, const std::string&)>& median);
