@@ -158,3 +158,118 @@ TEST_F(CurvesTest, Refusals) {
 }
 
 } // namespace
+
+namespace {
+
+class CurveModelFileTest : public GraniteTest {
+protected:
+    xrchandle<KWModel> retrieve(const std::string& json) {
+        const std::string file =
+            write("curves" + std::to_string(++files_) + ".prt", "#UGC:2 PART", json);
+        xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+        xrchandle<KWModel> model = work->RetrieveModel(file, false, {}, {}, {});
+        EXPECT_TRUE(model) << gstub::LastRefusal();
+        return model;
+    }
+    // The entity of the curve item at `index` of the model's curve list.
+    static xrchandle<KCurve> entity(const xrchandle<KWModel>& model, std::int32_t index) {
+        return xrchandle_cast<KCurve>(model->ModelCurveList()->GetItem(index))->GetOwnerEntity();
+    }
+    int files_ = 0;
+};
+
+TEST_F(CurveModelFileTest, CurveItemsOfferTheDescribedEntities) {
+    const xrchandle<KWModel> model = retrieve(R"({
+      "curves": [
+        {"id": 310, "type": "arc", "radius": 5, "startParameter": 0, "endParameter": 3.5,
+         "csys": {"origin": [20, 15, 0], "zAxis": [0, 0, 1], "xAxis": [1, 0, 0]},
+         "periodicFlag": 1, "formFlag": 1, "queryFlag": 2},
+        {"id": 311, "type": "line", "start": [0, 0, 0], "end": null},
+        {"id": 312, "type": "ellipse", "majorRadius": 4, "minorRadius": 2, "csys": null},
+        {"id": 313, "type": "bspline", "degree": 1, "knots": [0, 0, 1, 1],
+         "controlPoints": [[0, 0, 0], null], "weights": null},
+        {"id": 314, "type": "composite", "members": [311, null, 313]},
+        {"id": 315, "type": "other", "typeCode": 5,
+         "bsplineForm": {"id": 3150, "degree": 2, "knots": [], "periodicFlag": 1}}
+      ],
+      "curveItems": [{"id": 31, "entity": 310}, {"id": 32, "entity": 314}, {"id": 33, "entity": 316},
+                     {"id": 34, "entity": 315, "bsplineForm": {"degree": 3}}]
+    })");
+    ASSERT_TRUE(model);
+    const xrchandle<KArc> arc = xrchandle_cast<KArc>(entity(model, 0));
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(arc->GetRadius(), 5);
+    EXPECT_EQ(arc->GetEndParameter(), 3.5);
+    EXPECT_EQ(arc->GetCsys()->GetOrigin()->X(), 20);
+    EXPECT_EQ(
+        std::vector<std::int32_t>({arc->GetPeriodicFlag(), arc->GetFormFlag(), arc->QueryFlag()}),
+        std::vector<std::int32_t>({1, 1, 2}));
+
+    const xrchandle<KCompositeCurve> composite = xrchandle_cast<KCompositeCurve>(entity(model, 1));
+    ASSERT_TRUE(composite);
+    const xrchandle<KList> members = composite->GetMembers();
+    ASSERT_EQ(members->GetCount(), 3);
+    const xrchandle<KLine> line = xrchandle_cast<KLine>(members->GetItem(0));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->GetEndPoint(), nullptr);
+    EXPECT_EQ(members->GetItem(1), nullptr);
+    const xrchandle<KBspline> spline = xrchandle_cast<KBspline>(members->GetItem(2));
+    ASSERT_TRUE(spline);
+    EXPECT_EQ(spline->GetControlPoints()->GetItem(1), nullptr);
+    EXPECT_EQ(spline->GetWeights(), nullptr);
+
+    const xrchandle<KCurve> plain = entity(model, 2);
+    EXPECT_EQ(plain->GetCurveType(), -1) << "an undescribed entity stays plain";
+    EXPECT_EQ(plain->GetId(), 316);
+
+    const xrchandle<KCurve> other = entity(model, 3);
+    EXPECT_EQ(other->GetCurveType(), 5);
+    const xrchandle<KBspline> form = other->GetBsplineForm(0, 1);
+    EXPECT_EQ(form->GetId(), 3150);
+    EXPECT_EQ(form->GetKnots()->GetCount(), 0);
+    EXPECT_EQ(form->GetPeriodicFlag(), 1);
+    const xrchandle<KCurve> item = xrchandle_cast<KCurve>(model->ModelCurveList()->GetItem(3));
+    EXPECT_EQ(item->GetBsplineForm(0, 1)->GetDegree(), 3) << "the item's own form";
+}
+
+TEST_F(CurveModelFileTest, Refusals) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"curves": [{"id": 1}]})", R"("type" is missing at /curves/0 (line 2))"},
+        {R"({"curves": [{"type": "line"}]})", R"("id" is missing at /curves/0 (line 2))"},
+        {R"({"curves": [{"id": 1, "type": "circle"}]})", "is expected at /curves/0/type (line 2)"},
+        {R"({"curves": [{"id": 1, "type": "line", "radius": 2}]})",
+         R"(a curve of type "line" has no such member at /curves/0/radius (line 2))"},
+        {R"({"curves": [{"radius": 2, "id": 1, "type": "ellipse"}]})",
+         R"(a curve of type "ellipse" has no such member at /curves/0/radius (line 2))"},
+        {R"({"curves": [{"id": 1, "type": "other"}]})",
+         R"("typeCode" is missing at /curves/0 (line 2))"},
+        {R"({"curves": [{"id": 1, "type": "line"}, {"id": 1, "type": "arc"}]})",
+         "the curve id is used twice at /curves/1/id (line 2)"},
+        {R"({"curves": [{"id": 1, "type": "composite", "members": [2]}]})",
+         "no curve has this id at /curves/0/members/0 (line 2)"},
+        {R"({"curves": [{"id": 1, "type": "composite", "members": [2]},
+                        {"id": 2, "type": "composite"}]})",
+         "the member 2 of curve 1 is a composite curve at /curves"},
+        {R"({"curves": [{"id": 1, "type": "line", "start": [0, 0]}]})",
+         "three numbers [x, y, z] or null are expected at /curves/0/start"},
+        {R"({"curves": [{"id": 1, "type": "bspline", "knots": [0, "a"]}]})",
+         "a number is expected at /curves/0/knots/1"},
+        {R"({"curves": [{"id": 1, "type": "other", "typeCode": 3, "bsplineForm": {"type": "bspline"}}]})",
+         R"(unknown member "type" at /curves/0/bsplineForm/type (line 2))"},
+        {R"({"curves": [{"id": 1, "type": "arc", "csys": {"yAxis": [0, 1, 0]}}]})",
+         R"(unknown member "yAxis" at /curves/0/csys/yAxis (line 2))"},
+        {R"({"curveItems": [{"id": 1, "bsplineForm": 3}]})",
+         "an object is expected at /curveItems/0/bsplineForm (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string reason = gstub::CheckModelFile(write("bad.prt", "#UGC:2 PART", c.json));
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+
+} // namespace

@@ -271,8 +271,10 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         items->bodyItems = iref<KList>(newList(std::move(list)));
     }
 
-    // Curve items, and one entity object per entity number.
-    std::map<std::int32_t, iref<KCurve>> entities;
+    // Curve items, and one entity object per entity number: the described
+    // curve of that number, or a plain curve.
+    std::map<std::int32_t, iref<KCurve>>& entities = items->curveEntities;
+    entities = buildCurves(desc.curves);
     std::map<std::int32_t, iref<KCurve>> curvesById;
     std::vector<iref<xobject>> curveList;
     for (const CurveItemDesc& cd : desc.curveItems) {
@@ -285,6 +287,7 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         curve->m_kind = 3;
         curve->m_box = newBox(cd.box);
         setAttributes(*curve.get(), cd.attributes);
+        setBsplineForm(*curve.get(), cd.bsplineForm);
         if (cd.hasEntity) {
             iref<KCurve>& entity = entities[cd.entity];
             if (!entity) {

@@ -31,10 +31,18 @@ const char* const kNoneNames[] = {"session",         "workSession",    "tracker"
                                   "component",       "faceContainer",  "correspondenceQuery"};
 
 // The id spaces of a description, in the order of kIdNouns.
-enum IdSpaces { kBodyIds, kCurveItemIds, kFaceItemIds, kEdgeItemIds, kAnnotationIds, kFeatureIds };
+enum IdSpaces {
+    kBodyIds,
+    kCurveItemIds,
+    kFaceItemIds,
+    kEdgeItemIds,
+    kAnnotationIds,
+    kFeatureIds,
+    kCurveIds
+};
 const std::vector<std::string>& idNouns() {
-    static const std::vector<std::string> nouns = {"body",      "curve item", "face item",
-                                                   "edge item", "annotation", "feature"};
+    static const std::vector<std::string> nouns = {
+        "body", "curve item", "face item", "edge item", "annotation", "feature", "curve"};
     return nouns;
 }
 
@@ -598,11 +606,326 @@ protected:
     }
 };
 
-class CurveItemHandler final : public ObjectHandler<CurveItemDesc> {
-    enum { kId, kEntity, kBox, kAttributes };
+// ---- Curves ----------------------------------------------------------------
+
+// [x, y, z] or null into std::optional<gstub::Point3>.
+class PointHandler final : public Handler {
+public:
+    std::string expected() const override { return "three numbers [x, y, z] or null are expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& value) const override {
+        if (value.kind != Scalar::Kind::Null) {
+            r.refuse(expected());
+        }
+        static_cast<std::optional<gstub::Point3>*>(target)->reset();
+    }
+    void array(JsonReader&, void* target) const override {
+        static_cast<std::optional<gstub::Point3>*>(target)->emplace();
+    }
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        gstub::Point3& p = **static_cast<std::optional<gstub::Point3>*>(target);
+        double* const parts[] = {&p.x, &p.y, &p.z};
+        if (index >= 3) {
+            r.refuse(expected());
+        }
+        r.read(numberHandler(), parts[index]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 3) {
+            r.refuse(expected());
+        }
+    }
+};
+
+// A list of T or null into std::optional<std::vector<T>>, each element read
+// by `element`.
+template <class T> class OptionalListHandler final : public Handler {
+public:
+    OptionalListHandler(const Handler& element, std::string expected)
+        : m_element(element), m_expected(std::move(expected)) {}
+    std::string expected() const override { return m_expected; }
+    void scalar(JsonReader& r, void* target, const Scalar& value) const override {
+        if (value.kind != Scalar::Kind::Null) {
+            r.refuse(expected());
+        }
+        static_cast<std::optional<std::vector<T>>*>(target)->reset();
+    }
+    void array(JsonReader&, void* target) const override {
+        static_cast<std::optional<std::vector<T>>*>(target)->emplace();
+    }
+    void element(JsonReader& r, void* target, std::size_t) const override {
+        auto& list = **static_cast<std::optional<std::vector<T>>*>(target);
+        list.emplace_back();
+        r.read(m_element, &list.back());
+    }
+
+private:
+    const Handler& m_element;
+    std::string m_expected;
+};
+
+// A curve id or null (an empty member) into std::optional<std::int32_t>.
+class MemberHandler final : public Handler {
+public:
+    std::string expected() const override { return "a curve id or null is expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& value) const override {
+        auto& member = *static_cast<std::optional<std::int32_t>*>(target);
+        if (value.kind == Scalar::Kind::Null) {
+            member.reset();
+            return;
+        }
+        static const IdHandler ref(kCurveIds, true);
+        member.emplace();
+        ref.scalar(r, &*member, value);
+    }
+};
+
+class CsysSpecHandler final : public ObjectHandler<std::optional<gstub::CsysSpec>> {
+    enum { kOrigin, kZAxis, kXAxis };
 
 public:
-    CurveItemHandler() : ObjectHandler({"id", "entity", "box", "attributes"}) {}
+    CsysSpecHandler() : ObjectHandler({"origin", "zAxis", "xAxis"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, std::optional<gstub::CsysSpec>& c) const override { c.reset(); }
+    void begin(std::optional<gstub::CsysSpec>& c) const override { c.emplace(); }
+    void readMember(JsonReader& r, std::optional<gstub::CsysSpec>& c, int m) const override {
+        std::optional<gstub::Point3>* const parts[] = {&c->origin, &c->zAxis, &c->xAxis};
+        r.read(the<PointHandler>(), parts[m]);
+    }
+};
+
+// The members of a B-spline curve: those of a `bspline` curve, and all of a
+// B-spline form.
+enum SplineMember { kDegree, kKnots, kControlPoints, kWeights };
+void readSplineMember(JsonReader& r, gstub::SplineSpec& s, SplineMember m) {
+    static const OptionalListHandler<double> reals(numberHandler(),
+                                                   "a list of numbers or null is expected");
+    static const OptionalListHandler<std::optional<gstub::Point3>> points(
+        the<PointHandler>(), "a list of points or null is expected");
+    switch (m) {
+    case kDegree:
+        r.read(int32Handler(), &s.degree);
+        break;
+    case kKnots:
+        r.read(reals, &s.knots);
+        break;
+    case kControlPoints:
+        r.read(points, &s.controlPoints);
+        break;
+    case kWeights:
+        r.read(reals, &s.weights);
+        break;
+    }
+}
+
+// A B-spline form (a B-spline curve of its own) or null.
+class BsplineFormHandler final : public ObjectHandler<std::shared_ptr<const gstub::CurveSpec>> {
+    enum { kId, kDegree, kKnots, kControlPoints, kWeights, kFormFlag, kPeriodicFlag, kQueryFlag };
+    using Target = std::shared_ptr<const gstub::CurveSpec>;
+    static gstub::CurveSpec& spec(Target& t) { return const_cast<gstub::CurveSpec&>(*t); }
+
+public:
+    BsplineFormHandler()
+        : ObjectHandler({"id", "degree", "knots", "controlPoints", "weights", "formFlag",
+                         "periodicFlag", "queryFlag"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, Target& t) const override { t.reset(); }
+    void begin(Target& t) const override {
+        auto form = std::make_shared<gstub::CurveSpec>();
+        form->kind = gstub::CurveKind::Bspline;
+        t = std::move(form);
+    }
+    void readMember(JsonReader& r, Target& t, int m) const override {
+        gstub::CurveSpec& s = spec(t);
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &s.id);
+            break;
+        case kDegree:
+        case kKnots:
+        case kControlPoints:
+        case kWeights:
+            readSplineMember(r, s.spline, static_cast<SplineMember>(m - kDegree));
+            break;
+        case kFormFlag:
+            r.read(int32Handler(), &s.formFlag);
+            break;
+        case kPeriodicFlag:
+            r.read(int32Handler(), &s.periodicFlag);
+            break;
+        case kQueryFlag:
+            r.read(int32Handler(), &s.queryFlag);
+            break;
+        }
+    }
+};
+
+class CurveHandler final : public ObjectHandler<gstub::CurveSpec> {
+    enum {
+        kId,
+        kType,
+        kStart,
+        kEnd,
+        kCsys,
+        kRadius,
+        kMajorRadius,
+        kMinorRadius,
+        kStartParameter,
+        kEndParameter,
+        kDegree,
+        kKnots,
+        kControlPoints,
+        kWeights,
+        kMembers,
+        kTypeCode,
+        kFormFlag,
+        kPeriodicFlag,
+        kQueryFlag,
+        kBsplineForm,
+        kMemberCount
+    };
+    struct Parts {
+        std::string type;
+    };
+
+public:
+    CurveHandler()
+        : ObjectHandler({"id",
+                         "type",
+                         "start",
+                         "end",
+                         "csys",
+                         "radius",
+                         "majorRadius",
+                         "minorRadius",
+                         "startParameter",
+                         "endParameter",
+                         "degree",
+                         "knots",
+                         "controlPoints",
+                         "weights",
+                         "members",
+                         "typeCode",
+                         "formFlag",
+                         "periodicFlag",
+                         "queryFlag",
+                         "bsplineForm"}) {}
+
+protected:
+    void readMember(JsonReader& r, gstub::CurveSpec& c, int m) const override {
+        static const IdHandler id(kCurveIds, false);
+        static const OptionalListHandler<std::optional<std::int32_t>> members(
+            the<MemberHandler>(), "a list of curve ids or null is expected");
+        switch (m) {
+        case kId:
+            r.read(id, &c.id);
+            break;
+        case kType:
+            r.read(stringHandler(), &r.scratch<Parts>().type);
+            break;
+        case kStart:
+            r.read(the<PointHandler>(), &c.start);
+            break;
+        case kEnd:
+            r.read(the<PointHandler>(), &c.end);
+            break;
+        case kCsys:
+            r.read(the<CsysSpecHandler>(), &c.csys);
+            break;
+        case kRadius:
+            r.read(numberHandler(), &c.radius);
+            break;
+        case kMajorRadius:
+            r.read(numberHandler(), &c.majorRadius);
+            break;
+        case kMinorRadius:
+            r.read(numberHandler(), &c.minorRadius);
+            break;
+        case kStartParameter:
+            r.read(numberHandler(), &c.startParameter);
+            break;
+        case kEndParameter:
+            r.read(numberHandler(), &c.endParameter);
+            break;
+        case kDegree:
+        case kKnots:
+        case kControlPoints:
+        case kWeights:
+            readSplineMember(r, c.spline, static_cast<SplineMember>(m - kDegree));
+            break;
+        case kMembers:
+            r.read(members, &c.members);
+            break;
+        case kTypeCode:
+            r.read(int32Handler(), &c.typeCode);
+            break;
+        case kFormFlag:
+            r.read(int32Handler(), &c.formFlag);
+            break;
+        case kPeriodicFlag:
+            r.read(int32Handler(), &c.periodicFlag);
+            break;
+        case kQueryFlag:
+            r.read(int32Handler(), &c.queryFlag);
+            break;
+        case kBsplineForm:
+            r.read(the<BsplineFormHandler>(), &c.bsplineForm);
+            break;
+        }
+    }
+    void finish(JsonReader& r, gstub::CurveSpec& c) const override {
+        require(r, kId);
+        require(r, kType);
+        // The members each type has besides those of every curve.
+        struct Kind {
+            const char* type;
+            gstub::CurveKind kind;
+            std::vector<int> members;
+        };
+        static const std::vector<Kind> kinds = {
+            {"line", gstub::CurveKind::Line, {kStart, kEnd}},
+            {"arc", gstub::CurveKind::Arc, {kCsys, kRadius, kStartParameter, kEndParameter}},
+            {"ellipse",
+             gstub::CurveKind::Ellipse,
+             {kCsys, kMajorRadius, kMinorRadius, kStartParameter, kEndParameter}},
+            {"bspline", gstub::CurveKind::Bspline, {kDegree, kKnots, kControlPoints, kWeights}},
+            {"composite", gstub::CurveKind::Composite, {kMembers}},
+            {"other", gstub::CurveKind::Other, {kTypeCode}},
+        };
+        const std::string& type = r.scratch<Parts>().type;
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds) {
+            if (type == k.type) {
+                kind = &k;
+            }
+        }
+        if (kind == nullptr) {
+            refuseMember(r, kType,
+                         "\"line\", \"arc\", \"ellipse\", \"bspline\", \"composite\" or "
+                         "\"other\" is expected");
+        }
+        c.kind = kind->kind;
+        for (int m = kStart; m <= kTypeCode; ++m) {
+            const bool mine =
+                std::find(kind->members.begin(), kind->members.end(), m) != kind->members.end();
+            if (r.seen(m) && !mine) {
+                refuseMember(r, m, "a curve of type \"" + type + "\" has no such member");
+            }
+        }
+        if (c.kind == gstub::CurveKind::Other) {
+            require(r, kTypeCode);
+        }
+    }
+};
+
+class CurveItemHandler final : public ObjectHandler<CurveItemDesc> {
+    enum { kId, kEntity, kBox, kAttributes, kBsplineForm };
+
+public:
+    CurveItemHandler() : ObjectHandler({"id", "entity", "box", "attributes", "bsplineForm"}) {}
 
 protected:
     bool nullable() const override { return true; }
@@ -621,6 +944,9 @@ protected:
             break;
         case kAttributes:
             r.read(attributesHandler(), &c.attributes);
+            break;
+        case kBsplineForm:
+            r.read(the<BsplineFormHandler>(), &c.bsplineForm);
             break;
         }
     }
@@ -1581,6 +1907,7 @@ class ModelHandler final : public ObjectHandler<ModelDesc> {
         kBodies,
         kBodyItems,
         kCurveItems,
+        kCurves,
         kLayers,
         kComponents,
         kTracker,
@@ -1621,6 +1948,7 @@ public:
                          "bodies",
                          "bodyItems",
                          "curveItems",
+                         "curves",
                          "layers",
                          "components",
                          "tracker",
@@ -1649,6 +1977,7 @@ protected:
         static const ListHandler<FaceItemDesc> edgeItems(the<FaceItemHandler<kEdgeItemIds>>());
         static const ListHandler<BodyItemDesc> bodyItems(the<BodyItemHandler>());
         static const ListHandler<CurveItemDesc> curveItems(the<CurveItemHandler>());
+        static const ListHandler<gstub::CurveSpec> curves(the<CurveHandler>());
         static const ListHandler<LayerDesc> layers(the<LayerHandler>());
         static const ListHandler<FacetSetDesc> facetSets(the<FacetSetHandler>());
         static const ListHandler<ComponentDesc> components(the<ComponentHandler>());
@@ -1700,6 +2029,9 @@ protected:
         case kBodyItems:
             d.hasBodyItems = true;
             r.read(bodyItems, &d.bodyItems);
+            break;
+        case kCurves:
+            r.read(curves, &d.curves);
             break;
         case kCurveItems:
             d.hasCurveItems = true;
@@ -1806,6 +2138,28 @@ protected:
                 refuseMember(r, kAnnotations,
                              "the owner of annotation " + std::to_string(a.id) +
                                  " is a geometric tolerance");
+            }
+        }
+        refuseCompositeMembers(r, d);
+    }
+
+    // A composite's members are curves of other kinds: a composite among
+    // them could close a cycle.
+    void refuseCompositeMembers(JsonReader& r, const ModelDesc& d) const {
+        std::map<std::int32_t, bool> composite;
+        for (const gstub::CurveSpec& c : d.curves) {
+            composite[c.id] = c.kind == gstub::CurveKind::Composite;
+        }
+        for (const gstub::CurveSpec& c : d.curves) {
+            if (!c.members) {
+                continue;
+            }
+            for (const auto& member : *c.members) {
+                if (member && composite[*member]) {
+                    refuseMember(r, kCurves,
+                                 "the member " + std::to_string(*member) + " of curve " +
+                                     std::to_string(c.id) + " is a composite curve");
+                }
             }
         }
     }

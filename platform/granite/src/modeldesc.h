@@ -3,6 +3,7 @@
 #pragma once
 
 #include "granite/stub.h"
+#include "granite/stub_curves.h"
 #include "granite/xstring.h"
 
 #include <cstdint>
@@ -102,6 +103,7 @@ struct CurveItemDesc {
     std::int32_t entity = 0;
     BoxDesc box;
     AttributeLists attributes;
+    std::shared_ptr<const gstub::CurveSpec> bsplineForm; // null: none
 };
 
 struct OwnerDesc {
@@ -331,6 +333,7 @@ struct ModelDesc {
     std::vector<FaceItemDesc> edgeItems; // the same shape as face items
     bool hasBodyItems = false;
     std::vector<BodyItemDesc> bodyItems;
+    std::vector<gstub::CurveSpec> curves; // the geometry of curve entities, by entity number
     bool hasCurveItems = false;
     std::vector<CurveItemDesc> curveItems;
     bool hasLayers = false;
