@@ -316,3 +316,7 @@ bool GrBodyData::FindCustomAttributes(const UTF8String& id, bool flag) const {
     customAttributes_.CustomAttributes(id, scratch, flag);
     return !scratch.IsEmpty();
 }
+
+bool GrBodyData::FindVertexByPosition(std::uint32_t&, const GrPointKey&) const {
+    return false;
+}

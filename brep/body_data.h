@@ -16,6 +16,7 @@
 // handed out are read without it.
 #pragma once
 
+#include "brep/vertex_map.h"
 #include "granite/granite.h"
 #include "producer/geometry_frame.h"
 #include "producer/pass_context.h"
@@ -100,6 +101,10 @@ public:
     // a body read as it is).
     xrchandle<KItem> SourceItemOfFace(const xrchandle<KFace>& face) const;
     double ModelScaleFactor() const { return modelScaleFactor_; }
+    // The id of the known vertex at the key's position within the key's
+    // tolerance; false when there is none. The vertices come with the
+    // topology; until then no vertex is known.
+    bool FindVertexByPosition(std::uint32_t& id, const GrPointKey& key) const;
 
     void AddCustomAttributes(const ZEF::UTF8String& id, const ZEF::NameValuePairSet& pairs,
                              bool flag);

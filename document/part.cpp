@@ -43,6 +43,9 @@ PROEPart::~PROEPart() {
         PROEUtil::DestroyComponentModelRecord(*componentRecord_);
     componentRecord_.reset();
     layerIds_.reset();
+    // Callouts that outlive the part keep the scope data, never the part.
+    if (scopeData_)
+        scopeData_->SetOwner(nullptr);
     PROEPartScopeData::DropReference(scopeData_);
     boundingBox_.release();
     bodyList_.release();
@@ -182,7 +185,7 @@ void PROEPart::BuildWorkFeatures() {
         // Annotations find the datums again through the scope data.
         xrchandle<KDatum> datum;
         if (const auto* plane = dynamic_cast<const PROEWorkPlane*>(feature)) {
-            scopeData_->RegisterWorkPlane(*plane, xrchandle<KList>());
+            scopeData_->RegisterWorkPlane(*plane, xrchandle<KIntList>());
             datum = plane->DatumHandle();
         } else if (const auto* axis = dynamic_cast<const PROEWorkAxis*>(feature)) {
             datum = axis->DatumHandle();

@@ -202,5 +202,28 @@ void ComputeBoundingBox(const xrchandle<KWModel>& model, const xrchandle<KBodyLi
                          KCreatePoint3D(extent.max[0], extent.max[1], extent.max[2]));
 }
 
+bool MatrixToTransf(Transf& out, xrchandle<KMatrix3D> matrix) {
+    if (!matrix)
+        return false;
+    double m[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = KMatrix3D::Get(matrix, j, i);
+    bool success = false;
+    const Transf made = Transf::HomogeneousTransf(m, success);
+    if (success)
+        out = made;
+    matrix.release();
+    return success;
+}
+
+bool CsysTransform(Transf& out, xrchandle<KCsys> csys) {
+    if (!csys)
+        return false;
+    const bool made = MatrixToTransf(out, csys->GetMatrix3D());
+    csys.release();
+    return made;
+}
+
 } // namespace PROEUtil
 } // namespace ZEF

@@ -6,6 +6,7 @@
 #include "granite/granite.h"
 #include "producer/units_strings.h"
 #include "zef/strings.h"
+#include "zef/values.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,15 @@ UTF16String EntityNameOfKind(const xrchandle<KWModel>& model, std::int32_t itemI
 // box at the origin when there is none.
 void ComputeBoundingBox(const xrchandle<KWModel>& model, const xrchandle<KBodyList>& bodies,
                         xrchandle<KBox3D>& box);
+
+// The host's transform of the toolkit matrix: the array handed to
+// Transf::HomogeneousTransf is the toolkit's matrix transposed (element
+// [i][j] is the toolkit's (j, i)). False, with `out` untouched, without a
+// matrix or when the host refuses it. The handle is released.
+bool MatrixToTransf(Transf& out, xrchandle<KMatrix3D> matrix);
+// MatrixToTransf of the coordinate system's matrix; false without a
+// coordinate system. The handle is released.
+bool CsysTransform(Transf& out, xrchandle<KCsys> csys);
 
 } // namespace PROEUtil
 } // namespace ZEF

@@ -40,8 +40,11 @@ TEST_F(PartScope, DatumsAreRegisteredUnderTheirEntityKeys) {
         EXPECT_TRUE(scope.Entities().at(key).second.empty());
         EXPECT_NE(Collector().QueryObject(idOf(local)), nullptr);
     }
-    ASSERT_EQ(scope.DatumPlanes().size(), 1u);
-    EXPECT_EQ(scope.DatumPlanes().at(9), idOf("9"));
+    ASSERT_EQ(scope.PlanesByKey().size(), 1u);
+    EXPECT_EQ(scope.PlanesByKey().at(ZEF::PmiReferenceKey(9, std::vector<std::int32_t>())),
+              idOf("9"));
+    ASSERT_EQ(scope.PlanesByMatrix().size(), 1u);
+    EXPECT_EQ(scope.PlanesByMatrix().begin()->second, idOf("9"));
 }
 
 TEST_F(PartScope, AKeyRecordedEarlierKeepsItsFirstEntry) {

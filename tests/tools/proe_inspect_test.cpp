@@ -389,3 +389,50 @@ TEST(ProeInspect, BodyKeyFollowsToleranceStyleAndConversion) {
 }
 
 } // namespace
+
+namespace {
+
+// Annotations in a model file: every member read (the pass finishes), a
+// fault in any annotation object refuses the file.
+TEST(ProeInspect, AnnotationMembersOpenAndTheirFaultsEndInCode4) {
+    const zeftest::ModelDir dir;
+    const std::string full = R"({
+      "datums": {"planes": [{"id": 20, "csys": {"origin": [0, 0, 0], "zAxis": [0, 0, 1],
+                                                "xAxis": [1, 0, 0]}}]},
+      "annotations": [
+        {"id": 1, "kind": "note", "name": null, "lines": ["A", null],
+         "references": [{"type": 8, "entity": -1, "path": null, "position": [1, 2, 3],
+                         "direction": null}],
+         "plane": {"csys": {"origin": [0, 0, 5], "zAxis": [0, 1, 0], "xAxis": [1, 0, 0]},
+                   "textAngle": 90, "entity": -1, "path": null}},
+        {"id": 2, "kind": "dimension", "name": "d1", "references": null, "plane": null},
+        {"id": 3, "kind": "gtol",
+         "datumRefs": [[{"type": 7, "entity": 20, "modifier": 1}], null, []]},
+        {"id": 4, "kind": "other", "comment": "x"}],
+      "annotationElements": [null, {"element": false},
+        {"type": 1, "sourceId": 1, "excluded": 0, "annotation": 1},
+        {"type": 5, "sourceId": -1, "annotation": 2}, {"type": 3, "annotation": 3},
+        {"type": 9, "annotation": null}]})";
+    const Outcome ok = Inspect("--json " + Quote(dir.Write("ok.prt", "#UGC:2 PART\n" + full)));
+    EXPECT_EQ(ok.status, 0) << ok.out;
+
+    const char* const faults[] = {
+        R"({"annotations": [{"id": 1, "size": 2}]})",
+        R"({"annotations": [{"id": 1, "references": [{"type": 1, "item": 2}]}]})",
+        R"({"annotations": [{"id": 1, "plane": {"normal": [0, 0, 1]}}]})",
+        R"({"annotations": [{"id": 1, "kind": "gtol", "datumRefs": [[{"type": 7, "name": "A"}], null, null]}]})",
+        R"({"annotationElements": [{"type": 1, "kind": 2}]})",
+        R"({"annotationElements": [{"type": 1, "annotation": 3}]})",
+        R"({"annotations": [{"id": 3}, {"id": 3}]})",
+    };
+    for (const char* json : faults) {
+        const std::string path = dir.Write("bad.prt", std::string("#UGC:2 PART\n") + json + "\n");
+        const Outcome o = Inspect("--json " + Quote(path));
+        EXPECT_EQ(o.status, 3) << json;
+        const auto j = nlohmann::json::parse(o.out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << json;
+        EXPECT_EQ(j.at("error").at("code"), 4) << json;
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "host_driver.h"
 
 #include "granite/stub.h"
+#include "zef/annotation.h"
 #include "zef/brep.h"
 #include "zef/component.h"
 #include "zef/exceptions.h"
@@ -237,6 +238,50 @@ void DescribeMaterial(const ZEF::IObject& object, ObjectRecord& record) {
     record.facts["material"] = {{"name", U8(material.MaterialName())}, {"properties", properties}};
 }
 
+// The semantic and visual PMI of a callout, as far as it answers them: the
+// semantic objects and id sets, the visual PMI.
+nlohmann::json DescribePmi(const ZEF::IObject& object) {
+    using namespace ZEF::PMI3DAExtensionData;
+    nlohmann::json pmi = nlohmann::json::object();
+    ZEF::ExtensionDataContent semantic;
+    if (object.ExtensionDataByTypeId(SemanticExtensionData::kExtensionDataTypeId, semantic) ==
+        ZEF::kSpecified) {
+        const nlohmann::json content = nlohmann::json::parse(semantic.Data(), nullptr, false);
+        if (content.is_object()) {
+            pmi["semantic"] = content.value("objects", nlohmann::json::array());
+            pmi["idSets"] = content.value("idSets", nlohmann::json::object());
+        } else {
+            pmi["semantic"] = {{"unreadable", semantic.Data()}};
+        }
+    }
+    ZEF::ExtensionDataContent visual;
+    if (object.ExtensionDataByTypeId(VisualPMIExtensionData::kExtensionDataTypeId, visual) ==
+        ZEF::kSpecified) {
+        const nlohmann::json content = nlohmann::json::parse(visual.Data(), nullptr, false);
+        if (content.is_object())
+            pmi["visual"] = content.value("visual", nlohmann::json::array());
+        else
+            pmi["visual"] = {{"unreadable", visual.Data()}};
+    }
+    return pmi;
+}
+
+void DescribeCallout(const ZEF::IAnnotationCallout& callout, ObjectRecord& record) {
+    record.kind = "AnnotationCallout";
+    nlohmann::json& facts = record.facts;
+    facts["visible"] = callout.IsVisible();
+    ZEF::UTF8String plane;
+    if (callout.AnnotationPlaneId(plane) == ZEF::kSpecified) {
+        facts["annotationPlane"] = plane;
+        record.references.push_back(plane);
+    }
+    nlohmann::json pmi = DescribePmi(callout);
+    if (!pmi.empty())
+        facts["pmi"] = pmi;
+    for (std::uint64_t i = 0; i < callout.ChildCount(); ++i)
+        record.children.push_back(callout.ChildId(i).Id());
+}
+
 } // namespace
 
 void DescribeAssembly(const ZEF::IAssembly& assembly, ObjectRecord& record) {
@@ -336,6 +381,8 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record) {
         DescribeLayer(*layer, record);
     else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object))
         DescribeMesh(*mesh, record);
+    else if (const auto* callout = dynamic_cast<const ZEF::IAnnotationCallout*>(&object))
+        DescribeCallout(*callout, record);
     else
         record.kind = "Object";
     DescribeMaterial(object, record);
