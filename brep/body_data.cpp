@@ -180,8 +180,7 @@ IsValueSpecifiedEnum GrBodyData::ChangeKey(SnapshotVersionEnum version, UTF8Stri
     ChangeKeyUtil::dump_description(key, "SrcGeomType");
     ChangeKeyUtil::Append(key, static_cast<std::int32_t>(sourceGeometryType_));
     BodyDataChecksum(BodyData()).ToString(key, version);
-    PROEChangeKey::AppendExtensionData(
-        this, snapshot_.requestedTypeIds ? *snapshot_.requestedTypeIds : IdSet(), key, version);
+    PROEChangeKey::AppendExtensionData(this, snapshot_.RequestedTypeIds(), key, version);
     ChangeKeyUtil::ToSHA1(key);
     return kSpecified;
 }

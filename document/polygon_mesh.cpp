@@ -32,7 +32,7 @@ PROEPolygonMesh::~PROEPolygonMesh() {
 }
 
 void PROEPolygonMesh::BuildFromTessellation(PROEPassContext& pass) {
-    requestedTypeIds_ = pass.Snapshot().requestedTypeIds;
+    snapshot_ = pass.Snapshot();
     if (!facetSet_)
         return;
     if (const xrchandle<KColorAttribute> colour =
@@ -198,8 +198,7 @@ IsValueSpecifiedEnum PROEPolygonMesh::ChangeKey(SnapshotVersionEnum version,
             for (const std::uint32_t index : set)
                 ChangeKeyUtil::Append(key, static_cast<unsigned long>(index));
     }
-    PROEChangeKey::AppendExtensionData(this, requestedTypeIds_ ? *requestedTypeIds_ : IdSet(), key,
-                                       version);
+    PROEChangeKey::AppendExtensionData(this, snapshot_.RequestedTypeIds(), key, version);
     ChangeKeyUtil::ToSHA1(key);
     return kSpecified;
 }

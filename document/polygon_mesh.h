@@ -4,6 +4,7 @@
 
 #include "granite/granite.h"
 #include "producer/geometry_frame.h"
+#include "producer/pass_context.h"
 #include "producer/units_strings.h"
 #include "zef/ids.h"
 #include "zef/mesh.h"
@@ -88,7 +89,7 @@ private:
     IdSet styles_;
     std::unique_ptr<MeshTextureSet> textureSet_; // never made by this producer
     xrchandle<KFacetSet> facetSet_;
-    std::shared_ptr<const IdSet> requestedTypeIds_;
+    PROEPassSnapshot snapshot_;
 };
 
 namespace PROEUtil {

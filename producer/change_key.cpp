@@ -226,8 +226,9 @@ void AppendSubEntityStyles(const ISubEntityStyles* object, UTF8String& key, Snap
 void AppendExtensionData(const IObject* object, UTF8String& key, SnapshotVersionEnum version) {
     // Without a running producer (its accessor cleared by another producer's
     // destruction) nothing was requested.
+    static const IdSet kNone;
     const PROEPassContext* pass = PROEPassContext::Running();
-    AppendExtensionData(object, pass ? pass->RequestedTypeIds() : IdSet(), key, version);
+    AppendExtensionData(object, pass ? pass->RequestedTypeIds() : kNone, key, version);
 }
 
 void AppendExtensionData(const IObject* object, const IdSet& requested, UTF8String& key,

@@ -10,6 +10,11 @@
 
 namespace ZEF {
 
+const IdSet& PROEPassSnapshot::RequestedTypeIds() const {
+    static const IdSet kNone;
+    return requestedTypeIds ? *requestedTypeIds : kNone;
+}
+
 PROEPassContext::PROEPassContext(PROEProducerImpl& producer) : producer_(producer) {}
 
 PROEPassContext* PROEPassContext::Running() {

@@ -36,6 +36,9 @@ struct PROEPassSnapshot {
     std::shared_ptr<const PROECustomAttributeSet> wantedCustomAttributes;
     // The extension-data type ids the host requested; null outside a pass.
     std::shared_ptr<const IdSet> requestedTypeIds;
+
+    // The requested ids; the empty set outside a pass.
+    const IdSet& RequestedTypeIds() const;
 };
 
 class PROEPassContext {
