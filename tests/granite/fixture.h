@@ -12,14 +12,19 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 class GraniteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gstub::Reset();
         gstub::SetCallLogEnabled(true);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the same test (two build trees on
+        // one machine) out of each other's folder.
         m_dir = std::filesystem::temp_directory_path() /
-                (std::string("granite-") + info->test_suite_name() + "-" + info->name());
+                (std::string("granite-") + info->test_suite_name() + "-" + info->name() + "-" +
+                 std::to_string(::getpid()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         // Objects leaked by an earlier test stay alive; count from here.
