@@ -166,6 +166,21 @@ TEST_F(ModelFileTest, MembersComeInAnyOrderAndRefusalsNameTheirPlace) {
         gstub::CheckModelFile(write("b.prt", "#UGC:2 PART\nmore", "{\"unitFactor\":\n 1e400}"))
             .find("(line 4)"),
         std::string::npos);
+    // The file is read in chunks: lines and tokens that cross a chunk's end
+    // count alike.
+    const std::string longText(100000, 'a');
+    const std::string far =
+        "{\"name\": \"" + longText + "\"," + std::string(70000, '\n') + " \"name2\": 1}";
+    EXPECT_EQ(gstub::CheckModelFile(write("far.prt", "#UGC:2 PART", far)),
+              R"(unknown member "name2" at /name2 (line 70002))");
+    const std::string fine =
+        "{\"name\": \"" + longText + "\"," + std::string(70000, ' ') + "\"nameStatus\": 12345678}";
+    const std::string file = write("fine.prt", "#UGC:2 PART", fine);
+    EXPECT_EQ(KGetSession()->NameStatus(file), 12345678);
+    xrchandle<KWModel> model = work()->RetrieveModel(file, false, {}, {}, {});
+    ASSERT_TRUE(model) << gstub::LastRefusal();
+    EXPECT_EQ(model->Name().ToUtf8(), longText);
+    KGetSession()->EraseModelByName(model->Name());
 }
 
 TEST_F(ModelFileTest, NestingIsLimitedToSixtyFourLevels) {
