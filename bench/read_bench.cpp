@@ -204,7 +204,7 @@ std::vector<ReadFile> GenerateReadFiles(const std::string& folder,
         const zefgen::LargePart made = zefgen::GenerateLargePart(p.path, part);
         p.bytes = made.bytes;
         p.items = made.faceItems + made.edgeItems + made.datums + made.facetVertices + made.facets +
-                  made.attributes;
+                  made.attributes + 2 * (made.curves + made.annotations);
         files.push_back(p);
 
         zefgen::LargePartOptions bare;

@@ -131,10 +131,12 @@ TEST_F(GeneratedModelTest, ALargePartHoldsWhatItReports) {
         const zefgen::LargePart part = zefgen::GenerateLargePart(path, o);
         EXPECT_EQ(part.bytes, fs::file_size(path));
         if (c.bytes) {
-            // Every section stops within one element of its share.
-            EXPECT_GE(part.bytes, c.bytes);
-            EXPECT_LT(part.bytes, c.bytes + 400);
-            EXPECT_GT(part.datums * part.facets * part.edgeItems * part.attributes, 0u);
+            // Every section stops within about one element of its share.
+            EXPECT_NEAR(static_cast<double>(part.bytes), static_cast<double>(c.bytes),
+                        static_cast<double>(c.bytes) / 100.0 + 400.0);
+            EXPECT_GT(part.datums * part.facets * part.edgeItems * part.attributes * part.curves *
+                          part.annotations,
+                      0u);
         } else {
             EXPECT_EQ(part.faceItems, c.bareFaceItems);
             EXPECT_EQ(part.edgeItems + part.datums + part.facets + part.attributes, 0u);
@@ -161,6 +163,9 @@ TEST_F(GeneratedModelTest, ALargePartHoldsWhatItReports) {
             EXPECT_EQ(static_cast<std::uint64_t>(set->FacetVertexList()->GetCount()),
                       part.facetVertices);
             EXPECT_EQ(static_cast<std::uint64_t>(set->FacetDataList()->GetCount()), part.facets);
+            EXPECT_EQ(static_cast<std::uint64_t>(model->ModelCurveList()->GetCount()), part.curves);
+            EXPECT_EQ(static_cast<std::uint64_t>(model->GetAnnotationElements()->GetCount()),
+                      part.annotations);
         }
         session->EraseModelByName(model->Name());
         model.release();

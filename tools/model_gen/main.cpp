@@ -101,14 +101,17 @@ int main(int argc, char** argv) {
             std::printf("%s\n", folder.c_str());
             std::fprintf(stderr,
                          "%llu bytes: %llu face items, %llu edge items, %llu datums, %llu facet "
-                         "vertices, %llu facets, %llu parameters\n",
+                         "vertices, %llu facets, %llu parameters, %llu curves, %llu "
+                         "annotations\n",
                          static_cast<unsigned long long>(p.bytes),
                          static_cast<unsigned long long>(p.faceItems),
                          static_cast<unsigned long long>(p.edgeItems),
                          static_cast<unsigned long long>(p.datums),
                          static_cast<unsigned long long>(p.facetVertices),
                          static_cast<unsigned long long>(p.facets),
-                         static_cast<unsigned long long>(p.attributes));
+                         static_cast<unsigned long long>(p.attributes),
+                         static_cast<unsigned long long>(p.curves),
+                         static_cast<unsigned long long>(p.annotations));
             return 0;
         }
         const zefgen::GeneratedModel m = zefgen::Generate(folder, o);

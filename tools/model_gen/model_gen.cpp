@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -344,8 +345,9 @@ LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) 
         out.Close();
         return part;
     }
-    // Each section fills its share of the bytes: parameters 2%, datums 13%,
-    // the facet set 35%, face items 30%, edge items 20%.
+    // Each section fills its share of the bytes: parameters 2%, datums 10%,
+    // the facet set 28%, face items 22%, edge items 16%, curves with their
+    // curve items 12%, annotations with their elements 10%.
     const auto until = [&](double share) {
         return out.Written() + static_cast<std::uint64_t>(static_cast<double>(o.bytes) * share);
     };
@@ -359,7 +361,7 @@ LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) 
         out.Number(r.Coordinate(1000)) << "}";
     }
     out << "]},\"datums\":{\"points\":[";
-    const std::uint64_t datumEnd = until(0.13);
+    const std::uint64_t datumEnd = until(0.10);
     const std::uint64_t pointsEnd = out.Written() + (datumEnd - out.Written()) / 3;
     long long id = 1000;
     for (long long i = 0; out.Written() < pointsEnd; ++i, ++part.datums) {
@@ -383,7 +385,7 @@ LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) 
     }
     // A triangle strip: vertices first, then as many triangles as fit.
     out << "]},\"facetSets\":[{\"id\":1,\"vertices\":[";
-    const std::uint64_t facetEnd = until(0.35);
+    const std::uint64_t facetEnd = until(0.28);
     const std::uint64_t verticesEnd = out.Written() + (facetEnd - out.Written()) * 2 / 5;
     for (long long i = 0; out.Written() < verticesEnd || i < 3; ++i, ++part.facetVertices) {
         out << (i ? ",\n" : "\n") << "{\"point\":";
@@ -397,7 +399,7 @@ LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) 
             << "],\"normal\":[0,0," << (i % 2 ? -1LL : 1LL) << "]}";
     // Face and edge items; one in eight with a general attribute.
     out << "]}],\"faceItems\":[";
-    const std::uint64_t faceItemsEnd = until(0.30);
+    const std::uint64_t faceItemsEnd = until(0.22);
     for (long long i = 0; out.Written() < faceItemsEnd; ++i, ++part.faceItems) {
         out << (i ? ",\n" : "\n") << "{\"id\":" << i;
         if (i % 8 == 0)
@@ -406,12 +408,62 @@ LargePart GenerateLargePart(const std::string& path, const LargePartOptions& o) 
         out << "}";
     }
     out << "],\"edgeItems\":[";
-    for (long long i = 0; out.Written() < o.bytes; ++i, ++part.edgeItems) {
+    const std::uint64_t edgeItemsEnd = until(0.16);
+    for (long long i = 0; out.Written() < edgeItemsEnd; ++i, ++part.edgeItems) {
         out << (i ? ",\n" : "\n") << "{\"id\":" << i;
         if (i % 8 == 0)
             out << ",\"attributes\":{\"2\":[{\"name\":\"EDGE\",\"value\":" << i % 5 << "}]}";
         out << "}";
     }
+    // Curves (lines, arcs and B-splines in turn) and one curve item for each.
+    out << "],\"curves\":[";
+    // What the lists written after them will take, so that the sections
+    // end within their shares.
+    const auto digits = [](long long n) {
+        return static_cast<std::uint64_t>(std::to_string(n).size());
+    };
+    const std::uint64_t curvesEnd = until(0.12);
+    std::uint64_t curveItemBytes = 0;
+    for (long long i = 0; out.Written() + curveItemBytes < curvesEnd || i == 0;
+         ++i, ++part.curves) {
+        curveItemBytes += 19 + 2 * digits(i);
+        out << (i ? ",\n" : "\n") << "{\"id\":" << i;
+        switch (i % 3) {
+        case 0:
+            out << ",\"type\":\"line\",\"start\":";
+            out.Triple(r, 50) << ",\"end\":";
+            out.Triple(r, 50) << "}";
+            break;
+        case 1:
+            out << ",\"type\":\"arc\",\"csys\":{\"origin\":";
+            out.Triple(r, 50) << ",\"zAxis\":[0,0,1],\"xAxis\":[1,0,0]},\"radius\":";
+            out.Number(r.Unit() * 10 + 1) << ",\"startParameter\":0,\"endParameter\":3.141}";
+            break;
+        default:
+            out << ",\"type\":\"bspline\",\"degree\":3,\"knots\":[0,0,0,0,1,1,1,1],"
+                   "\"weights\":[1,1,1,1],\"controlPoints\":[";
+            for (int k = 0; k < 4; ++k)
+                out.Triple(r, 50) << (k < 3 ? "," : "]}");
+            break;
+        }
+    }
+    out << "],\"curveItems\":[";
+    for (std::uint64_t i = 0; i < part.curves; ++i)
+        out << (i ? ",\n" : "\n") << "{\"id\":" << static_cast<long long>(i)
+            << ",\"entity\":" << static_cast<long long>(i) << "}";
+    // Notes of two lines, each shown by one element.
+    out << "],\"annotations\":[";
+    // The layer that closes the part takes about 75 bytes.
+    const std::uint64_t annotationsEnd = o.bytes - std::min<std::uint64_t>(o.bytes, 75);
+    std::uint64_t elementBytes = 0;
+    for (long long i = 0; out.Written() + elementBytes < annotationsEnd || i == 0;
+         ++i, ++part.annotations, elementBytes += 26 + digits(i))
+        out << (i ? ",\n" : "\n") << "{\"id\":" << i << ",\"kind\":\"note\",\"name\":\"NOTE_" << i
+            << "\",\"lines\":[\"Line one of " << i << "\",\"Ra " << i % 7 << ".2\"]}";
+    out << "],\"annotationElements\":[";
+    for (std::uint64_t i = 0; i < part.annotations; ++i)
+        out << (i ? ",\n" : "\n") << "{\"type\":1,\"annotation\":" << static_cast<long long>(i)
+            << "}";
     out << "],\"layers\":[{\"id\":50,\"name\":\"DATUMS\",\"items\":[{\"kind\":7,\"id\":" << id - 1
         << "}]}]}\n";
     part.bytes = out.Written();

@@ -48,7 +48,8 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& optio
 struct LargePartOptions {
     // About this many bytes, spread over every member the generator writes:
     // parameters, datums, a facet set, face and edge items (some with
-    // attributes), bodies.
+    // attributes), curves with the curve items that name them, annotations
+    // (notes) with their elements, bodies.
     std::uint64_t bytes = 200000000;
     // When not zero: a part of this many bare face items ({"id": n}) and
     // nothing else; `bytes` is then not used.
@@ -59,7 +60,7 @@ struct LargePartOptions {
 struct LargePart {
     std::uint64_t bytes = 0; // written
     std::uint64_t faceItems = 0, edgeItems = 0, datums = 0, facetVertices = 0, facets = 0,
-                  attributes = 0;
+                  attributes = 0, curves = 0, annotations = 0;
 };
 
 // Writes the part to `path`, streaming (its text is never held whole).
