@@ -61,6 +61,18 @@ int IVertexData::VertexId() const {
 }
 
 EditableDataIdToPersistentIdMap::~EditableDataIdToPersistentIdMap() = default;
+
+const PersistentIdSetSet* EditableDataIdToPersistentIdMap::Find(const UTF8String& dataId) const {
+    const auto it = entries_.find(dataId);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void EditableDataIdToPersistentIdMap::Add(const UTF8String& dataId,
+                                          const PersistentIdSetSet& sets) {
+    PersistentIdSetSet& held = entries_[dataId];
+    for (const PersistentIdSet& set : sets)
+        held.Add(set);
+}
 const EditableDataIdToPersistentIdMap* ISubObjectPersistentIds::PersistentIDsMap() const {
     return nullptr;
 }

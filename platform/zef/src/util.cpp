@@ -1,4 +1,5 @@
 #include "zef/util.h"
+#include "zef/brep.h"
 #include <cmath>
 
 #include <dirent.h>
@@ -322,6 +323,11 @@ void Util::AddFileException(const EventManager* events, ComponentRoleEnum role,
     exception.SetErrorCode(code);
     ExceptionEvent event(ExceptionEvent::kError, exception);
     events->AddEvent(&event);
+}
+
+void Util::CreateSubObjectIdsMap(const UTF8String& dataId, const PersistentIdSetSet& sets,
+                                 EditableDataIdToPersistentIdMap& map) {
+    map.Add(dataId, sets);
 }
 
 } // namespace ZEF

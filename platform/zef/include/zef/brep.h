@@ -10,6 +10,8 @@
 #include "zef/object.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 
 namespace ZEF {
 
@@ -132,15 +134,61 @@ public:
     using IBaseData::IBaseData;
 };
 
-// Persistent ids of a body's sub-entities by data id (filled by the
-// producer's persistent-id step).
+// The numbers of the source items one sub-entity derives from: a set of
+// ints, ordered, without repeats.
+class ZEF_API PersistentIdSet {
+public:
+    // Adds the number unless it is there already.
+    void Add(std::int32_t id) { ids_.insert(id); }
+    bool Contains(std::int32_t id) const { return ids_.count(id) != 0; }
+    std::size_t Count() const { return ids_.size(); }
+    bool IsEmpty() const { return ids_.empty(); }
+    std::set<std::int32_t>::const_iterator begin() const { return ids_.begin(); }
+    std::set<std::int32_t>::const_iterator end() const { return ids_.end(); }
+
+    bool operator==(const PersistentIdSet& o) const { return ids_ == o.ids_; }
+    bool operator!=(const PersistentIdSet& o) const { return ids_ != o.ids_; }
+    bool operator<(const PersistentIdSet& o) const { return ids_ < o.ids_; }
+
+private:
+    std::set<std::int32_t> ids_;
+};
+
+// A set of persistent-id sets, ordered, without repeats.
+class ZEF_API PersistentIdSetSet {
+public:
+    void Add(const PersistentIdSet& set) { sets_.insert(set); }
+    std::size_t Count() const { return sets_.size(); }
+    bool IsEmpty() const { return sets_.empty(); }
+    std::set<PersistentIdSet>::const_iterator begin() const { return sets_.begin(); }
+    std::set<PersistentIdSet>::const_iterator end() const { return sets_.end(); }
+
+    bool operator==(const PersistentIdSetSet& o) const { return sets_ == o.sets_; }
+    bool operator!=(const PersistentIdSetSet& o) const { return sets_ != o.sets_; }
+
+private:
+    std::set<PersistentIdSet> sets_;
+};
+
+// Persistent ids of a body's sub-entities by data id, ordered by data id
+// (filled through Util::CreateSubObjectIdsMap).
 class ZEF_API EditableDataIdToPersistentIdMap {
 public:
     virtual ~EditableDataIdToPersistentIdMap();
-    bool IsEmpty() const { return count_ == 0; }
+    std::int64_t Count() const { return static_cast<std::int64_t>(entries_.size()); }
+    bool IsEmpty() const { return entries_.empty(); }
+    // Null for a data id the map does not hold.
+    const PersistentIdSetSet* Find(const UTF8String& dataId) const;
+    // The entries in data-id order.
+    std::map<UTF8String, PersistentIdSetSet>::const_iterator begin() const {
+        return entries_.begin();
+    }
+    std::map<UTF8String, PersistentIdSetSet>::const_iterator end() const { return entries_.end(); }
+    // Adds the sets to those held for the data id.
+    void Add(const UTF8String& dataId, const PersistentIdSetSet& sets);
 
-protected:
-    std::int64_t count_ = 0;
+private:
+    std::map<UTF8String, PersistentIdSetSet> entries_;
 };
 
 class ZEF_API ISubObjectPersistentIds {

@@ -149,9 +149,15 @@ private:
 };
 
 class EventManager;
+class EditableDataIdToPersistentIdMap;
+class PersistentIdSetSet;
 
 class ZEF_API Util {
 public:
+    // Enters the persistent-id sets of a sub-entity under its data id; sets
+    // already held for the id stay, so an id entered twice holds both.
+    static void CreateSubObjectIdsMap(const UTF8String& dataId, const PersistentIdSetSet& sets,
+                                      EditableDataIdToPersistentIdMap& map);
     // Posts a file problem as an exception event of type 0; dropped without
     // an event manager.
     static void AddFileException(const EventManager* events, ComponentRoleEnum role,
