@@ -220,6 +220,7 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     buildAnnotations(desc, *items);
 
     std::map<std::int32_t, iref<KBody>>& bodies = items->bodies;
+    TopologyIndex topology;
     for (std::size_t i = 0; i < desc.bodies.size(); ++i) {
         const BodyDesc& bd = desc.bodies[i];
         iref<KBody> body(create<KBody>());
@@ -228,9 +229,12 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         body->m_box = newBox(bd.box);
         body->m_flag = bd.flag;
         body->m_descIndex = static_cast<std::int32_t>(i);
-        body->m_faces = iref<KList>(newList({}));
         setAttributes(*body.get(), bd.attributes);
+        buildTopology(bd.topology, *body.get(), topology);
         bodies[bd.id] = body;
+    }
+    for (const BodyDesc& bd : desc.bodies) {
+        linkTopology(bd.topology, *bodies.at(bd.id).get(), topology);
     }
     if (desc.hasSolidBody) {
         items->solidBody = bodies[desc.solidBody];
@@ -240,6 +244,9 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         if (fd.attributes) {
             setAttributes(*face.get(), *fd.attributes);
         }
+        if (fd.derivation) {
+            setDerivation(*face.get(), *fd.derivation);
+        }
         items->faceItems[fd.id] = face;
     }
     for (const FaceItemDesc& ed : desc.edgeItems) {
@@ -248,6 +255,9 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         edge->m_kind = 2;
         if (ed.attributes) {
             setAttributes(*edge.get(), *ed.attributes);
+        }
+        if (ed.derivation) {
+            setDerivation(*edge.get(), *ed.derivation);
         }
         items->edgeItems[ed.id] = edge;
     }

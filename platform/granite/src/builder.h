@@ -92,6 +92,17 @@ public:
     static void setAttributes(KItem& item, const AttributeLists& lists);
     static iref<KBox3D> newBox(const BoxDesc& box);
     static iref<KFace> newFace(std::int32_t id);
+    // The faces, loops, edges and points of the model's bodies
+    // (topology.cpp): made body by body, then linked, since the ids they
+    // name are the model's.
+    struct TopologyIndex {
+        std::map<std::int32_t, iref<KPoint3D>> points;
+        std::map<std::int32_t, iref<KFace>> faces;
+        std::map<std::int32_t, KEdge*> edges; // held by their bodies
+    };
+    static void buildTopology(const TopologyDesc& desc, KBody& body, TopologyIndex& index);
+    static void linkTopology(const TopologyDesc& desc, KBody& body, const TopologyIndex& index);
+    static void setDerivation(KItem& item, const DerivationDesc& desc);
     static iref<KItem> newItem(std::int32_t id, std::int32_t kind);
     // Accessors of private state used by the item operations.
     static const std::map<std::int32_t, iref<KList>>& itemAttributeLists(const KItem& item);

@@ -34,11 +34,6 @@ xrchandle<KCsys> KDatum::GetCsys() const {
     return xrchandle<KCsys>::attach(KCsys::cast(m_geometry.get()));
 }
 
-std::int32_t KDatum::GetItemType() const {
-    GRANITE_QUERY("GetItemType");
-    return m_itemType;
-}
-
 xrchandle<KList> KWModel::ModelDatumPointList() const {
     GRANITE_QUERY("ModelDatumPointList");
     return items().datums[granite::detail::kDatumPoints].handle();

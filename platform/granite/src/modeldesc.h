@@ -50,6 +50,72 @@ struct AttributeDesc {
 
 using AttributeLists = std::map<std::int32_t, std::vector<AttributeDesc>>;
 
+// ---- Topology of bodies, and derivations (section 5.11 of the format) ---
+
+struct DerivationEntryDesc {
+    bool null = false; // an empty item in the entry list
+    std::int32_t id = 0;
+    std::int32_t kind = 0;
+};
+
+// What an item derives from; absent: the item has no derivation.
+struct DerivationDesc {
+    bool present = false;
+    std::vector<DerivationEntryDesc> entries;
+};
+
+struct VertexDesc {
+    std::int32_t id = 0;
+    double point[3] = {0.0, 0.0, 0.0};
+};
+
+// One loop of a face: the ids of its edges, in order.
+struct LoopDesc {
+    bool null = false; // an empty item in the loop list
+    std::vector<std::int32_t> edges;
+};
+
+// Two optional ids: an edge's faces (side 0, side 1) or vertices (start, end).
+struct IdPairDesc {
+    bool has[2] = {false, false};
+    std::int32_t ids[2] = {0, 0};
+};
+
+struct FaceDesc {
+    std::int32_t id = 0;
+    std::int32_t sense = 1;
+    std::int32_t status = 0;
+    bool hasLoops = false; // false: the face has no loop list
+    std::vector<LoopDesc> loops;
+    AttributeLists attributes;
+    DerivationDesc derivation;
+};
+
+struct EdgeDesc {
+    std::int32_t id = 0;
+    IdPairDesc faces;
+    std::int32_t orientations[2] = {1, 0};
+    bool hasGeometry = false; // vertices given: a geometry record
+    IdPairDesc vertices;
+    AttributeLists attributes;
+    DerivationDesc derivation;
+};
+
+// A list of edge ids of a body: every edge when not given, none for null.
+struct EdgeListDesc {
+    bool given = false;
+    bool hasList = false;
+    std::vector<std::int32_t> edges;
+};
+
+struct TopologyDesc {
+    std::vector<VertexDesc> vertices;
+    std::vector<FaceDesc> faces;
+    std::vector<EdgeDesc> edges;
+    EdgeListDesc edgeList;
+    EdgeListDesc registrationEdges;
+};
+
 struct BoxDesc {
     bool present = false;
     double min[3] = {0.0, 0.0, 0.0};
@@ -80,12 +146,14 @@ struct BodyDesc {
     AttributeLists attributes;
     bool flag = false;
     ConversionDesc conversion;
+    TopologyDesc topology;
 };
 
 // Models hold millions of face and edge items, most without attributes.
 struct FaceItemDesc {
     std::int32_t id = 0;
     std::unique_ptr<AttributeLists> attributes; // null: none
+    std::unique_ptr<DerivationDesc> derivation;  // null: none
 };
 
 struct BodyItemDesc {

@@ -23,14 +23,12 @@ public:
     // The coordinate system of a datum plane (its DatumGeometry); empty for
     // points, axes and planes without geometry.
     xrchandle<KCsys> GetCsys() const;
-    // The reference type code of the datum: 5 for a point, 11 for an axis,
-    // 7 for a plane.
-    std::int32_t GetItemType() const;
+    // GetItemType (of KItem) answers the datum's reference type code: 5 for
+    // a point, 11 for an axis, 7 for a plane.
 
 private:
     friend class KWModel;
     KDatum() = default;
     granite::detail::iref<xobject> m_geometry;
     granite::detail::iref<KFeature> m_feature; // the feature that made the datum
-    std::int32_t m_itemType = 7;
 };

@@ -1,10 +1,16 @@
-// Items of a model: bodies, body items, curves, layers and the owners of
+// Items of a model: bodies with their topology (faces, loops, edges and the
+// points at their ends), body items, curves, layers and the owners of
 // grouped items, with their boxes.
 //
-// Every item answers its id (GetId), its kind (ItemKindQuery), its attribute
-// lists and its box. Kinds: 3 for curves, 4 for bodies, 5 for body items,
-// 10 for layers; an item listed on a layer has the kind the layer gives it
-// (0 standing for an owner whose items count).
+// Every item answers its id (GetId), its kind (ItemKindQuery, and
+// GetItemType, the same number), its attribute lists, its box and what it
+// derives from. Kinds: 1 for faces, 2 for edges, 3 for curves, 4 for
+// bodies, 5 for body items, 10 for layers; an item listed on a layer has the
+// kind the layer gives it (0 standing for an owner whose items count).
+//
+// A body owns its faces and edges; a loop holds its edges and an edge its
+// geometry record, but an edge only names its faces: once a face is gone,
+// the edge answers no face on that side.
 #pragma once
 
 #include "granite/detail/iref.h"
@@ -13,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class GRANITE_API KPoint3D : public xobject {
@@ -59,11 +66,43 @@ private:
 
 class KBspline;
 
+// One entry of an item's derivation: the number and kind of an item it was
+// derived from.
+class GRANITE_API KDerivationEntry : public xobject {
+    GRANITE_CLASS(KDerivationEntry)
+public:
+    std::int32_t GetId() const;
+    std::int32_t GetItemType() const;
+
+private:
+    KDerivationEntry(std::int32_t id, std::int32_t kind) : m_id(id), m_kind(kind) {}
+    std::int32_t m_id;
+    std::int32_t m_kind;
+};
+
+// What an item was derived from.
+class GRANITE_API KDerivation : public xobject {
+    GRANITE_CLASS(KDerivation)
+public:
+    // KDerivationEntry items (an entry may be empty), the same list every
+    // time.
+    xrchandle<KList> GetDerivationEntries() const;
+
+private:
+    KDerivation() = default;
+    granite::detail::iref<KList> m_entries;
+};
+
 class GRANITE_API KItem : public xobject {
     GRANITE_CLASS(KItem)
 public:
     std::int32_t GetId() const;
     std::int32_t ItemKindQuery() const;
+    // The item's reference type: for most items its kind, as ItemKindQuery
+    // answers it; a datum answers a code of its own (granite/datums.h).
+    std::int32_t GetItemType() const;
+    // What the item was derived from; empty when it has no derivation.
+    xrchandle<KDerivation> GetDerivation() const;
     // The item's attributes of one kind; empty when it has none of that
     // kind. The same list object is answered every time.
     xrchandle<KList> AttributeList(std::int32_t kind) const;
@@ -80,26 +119,83 @@ private:
     std::int32_t m_kind = 0;
     std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
     granite::detail::iref<KBox3D> m_box;
+    granite::detail::iref<KDerivation> m_derivation;
+    std::int32_t m_itemType = -1; // -1: the kind
 };
 
-// A face: a face item of the model (item kind 1), or a face of a body that
-// a conversion made.
+// A loop of a face: the edges that bound it, in order.
+class GRANITE_API KLoop : public xobject {
+    GRANITE_CLASS(KLoop)
+public:
+    // KEdge items (an entry may be empty), the same list every time.
+    xrchandle<KList> GetLoopEdges() const;
+
+private:
+    KLoop() = default;
+    granite::detail::iref<KList> m_edges;
+};
+
+// A face: a face of a body or a face item of the model (item kind 1).
 class GRANITE_API KFace : public KItem {
     GRANITE_CLASS(KFace)
+public:
+    // KLoop items (an entry may be empty), the same list every time; empty
+    // when the face has no loop list.
+    xrchandle<KList> GetLoops() const;
+    // Not 0 when the face's normal runs with its surface's.
+    std::int32_t GetSense() const;
+    // 0 for an ordinary face.
+    std::int32_t GetFaceStatus() const;
+
 private:
+    friend class KEdge;
     KFace() = default;
+    granite::detail::iref<KList> m_loops;
+    std::int32_t m_sense = 1;
+    std::int32_t m_status = 0;
+    // Lets an edge that names the face tell whether it still lives.
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
 };
 
-// An edge: an edge item of the model (item kind 2).
+// The geometry record of an edge: where the edge starts and ends.
+class GRANITE_API KEdgeGeometry : public xobject {
+    GRANITE_CLASS(KEdgeGeometry)
+public:
+    // The point at a parameter of the edge, 0.0 its start and 1.0 its end;
+    // empty at an end without a point and at any other parameter.
+    xrchandle<KPoint3D> GetPointAtParameter(double parameter) const;
+
+private:
+    KEdgeGeometry() = default;
+    granite::detail::iref<KPoint3D> m_start;
+    granite::detail::iref<KPoint3D> m_end;
+};
+
+// An edge: an edge of a body or an edge item of the model (item kind 2).
 class GRANITE_API KEdge : public KItem {
     GRANITE_CLASS(KEdge)
 public:
+    // The face on side 0 or 1; empty for a side without a face (or whose
+    // face is gone) and for any other side.
+    xrchandle<KFace> GetFace(std::int32_t side) const;
+    // Not 0 when the edge runs along the loop of the face on that side; 0
+    // for any other side.
+    std::int32_t GetOrientation(std::int32_t side) const;
+    // Empty when the edge has no geometry record.
+    xrchandle<KEdgeGeometry> GetGeometry() const;
     // The edge's geometry as a B-spline curve; empty when it has none. The
     // two numbers are logged and otherwise not used.
     xrchandle<KBspline> GetBsplineForm(double from, double to) const;
 
 private:
     KEdge() = default;
+    struct Side {
+        const KFace* face = nullptr; // named, not held
+        std::weak_ptr<const int> alive;
+        std::int32_t orientation = 0;
+    };
+    Side m_sides[2];
+    granite::detail::iref<KEdgeGeometry> m_geometry;
     granite::detail::iref<KBspline> m_bsplineForm;
 };
 
@@ -110,9 +206,14 @@ public:
     bool BodySameAs(const KBody* other) const;
     // True when the body must be read as it is, without conversion.
     bool BodyFlagQuery() const;
-    // The list of the body's faces (KFace items, none until bodies carry
-    // topology); empty when the "faceContainer" none switch is on.
+    // The list of the body's faces (KFace items), the same list every time;
+    // empty when the "faceContainer" none switch is on.
     xrchandle<KList> GetFaceContainer() const;
+    // The body's edges (KEdge items) for their persistent ids, and for the
+    // registration of its sub-entities; each the same list every time,
+    // empty when the body has no such list.
+    xrchandle<KList> GetEdgeList() const;
+    xrchandle<KList> GetRegistrationEdgeList() const;
 
 private:
     friend class KConverter;
@@ -120,6 +221,10 @@ private:
     bool m_flag = false;
     std::int32_t m_descIndex = -1; // the body's place in the model's description
     granite::detail::iref<KList> m_faces;
+    granite::detail::iref<KList> m_edges;
+    granite::detail::iref<KList> m_registrationEdges;
+    // Every edge the body describes, also those that no list names.
+    std::vector<granite::detail::iref<KEdge>> m_allEdges;
 };
 
 // A body of the model's body-item list.
