@@ -1,6 +1,9 @@
 #include "brep/body_data.h"
 #include "brep/brep_util.h"
+#include "brep/lump_data.h"
+#include "brep/persistent_ids.h"
 #include "brep/toolkit_mutex.h"
+#include "pmi/part_scope_data.h"
 #include "producer/change_key.h"
 #include "producer/file_errors.h"
 #include "producer/toolkit_codes.h"
@@ -21,6 +24,7 @@ GrBodyData::GrBodyData(const UTF8String& id, const UTF8String& versionPersistent
     GrReadModelScalars(model_, angularTolerance_, pointTolerance_);
     modelScaleFactor_ = PROEUtil::ModelScaleFactor(model_);
     linearTolerance_ = modelScaleFactor_ * pointTolerance_;
+    vertices_ = GrVertexMap(pointTolerance_);
     if (!convert_) {
         sourceGeometryType_ = kSourceGeometry;
         UseBodyAsItIs(body);
@@ -32,8 +36,13 @@ GrBodyData::GrBodyData(const UTF8String& id, const UTF8String& versionPersistent
 }
 
 GrBodyData::~GrBodyData() {
+    GrToolkitLock lock(GrToolkitMutex);
     // Children first: they may still refer to the body's handles.
     lumps_.clear();
+    sourceFaces_.clear();
+    faceContainers_.clear();
+    bodyList_.release();
+    model_.release();
 }
 
 void GrBodyData::UseBodyAsItIs(const xrchandle<KBody>& body) {
@@ -169,8 +178,16 @@ IsValueSpecifiedEnum GrBodyData::ExtensionDataByTypeId(const UTF8String& typeId,
         content = PMI3DAExtensionData::TargetedObjectExtensionData().AsExtensionDataContent(0);
         return kSpecified;
     }
-    // The face-delta map (kFaceDeltaTypeId) comes with the persistent ids;
-    // until then there is no delta to offer.
+    if (typeId == kFaceDeltaTypeId) {
+        // PersistentIDsMap makes the delta map under the lock from any thread.
+        GrToolkitLock lock(GrToolkitMutex);
+        if (!faceDeltas_ || faceDeltas_->IsEmpty())
+            return kNotSpecified;
+        content =
+            PersistentIdExtensionData::FaceDeltaDataIdToPersistentIdMapExtensionData(*faceDeltas_)
+                .AsExtensionDataContent();
+        return kSpecified;
+    }
     return kNotSpecified;
 }
 
@@ -266,10 +283,16 @@ DataReturnCodeEnum GrBodyData::Lump(int index, ILumpData*& lump) const {
     GrToolkitLock lock(GrToolkitMutex);
     if (!bodyList_ || index < 0 || index >= bodyList_->GetCount())
         return kDataNoObject;
-    // The lump data objects come with the topology; until then no lump can
-    // be handed out.
-    (void)lump;
-    return kDataNoObject;
+    if (lumps_.empty()) {
+        const std::int32_t count = bodyList_->GetCount();
+        std::vector<std::unique_ptr<GrLumpData>> made;
+        made.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            made.push_back(std::make_unique<GrLumpData>(bodyList_->GetItem(i), this));
+        lumps_ = std::move(made);
+    }
+    lump = lumps_[static_cast<std::size_t>(index)].get();
+    return kDataSuccess;
 }
 
 void GrBodyData::AppendSubEntityStyles(const SubEntityToStylesMap& styles) {
@@ -316,6 +339,139 @@ bool GrBodyData::FindCustomAttributes(const UTF8String& id, bool flag) const {
     return !scratch.IsEmpty();
 }
 
-bool GrBodyData::FindVertexByPosition(std::uint32_t&, const GrPointKey&) const {
-    return false;
+const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
+    GrToolkitLock lock(GrToolkitMutex);
+    if (persistentIds_)
+        return persistentIds_.get();
+    // Both maps are built aside and kept only when whole: a toolkit error on
+    // the way leaves none, and the next request tries again.
+    auto full = std::make_unique<EditableDataIdToPersistentIdMap>();
+    auto delta = std::make_unique<EditableDataIdToPersistentIdMap>();
+    const std::int32_t entries = bodyList_ ? bodyList_->GetCount() : 0;
+    for (std::int32_t i = 0; i < entries; ++i) {
+        xrchandle<KBody> entry = bodyList_->GetItem(i);
+        if (!entry) {
+            AssertOption::IsAssertEnabled();
+            continue;
+        }
+        xrchandle<KBody> key = entry;
+        xrchandle<KList> faces = LookupItem(key);
+        if (!faces || faces->GetCount() < 1)
+            continue;
+        const std::int32_t count = faces->GetCount();
+        for (std::int32_t j = 0; j < count; ++j) {
+            xrchandle<KFace> face = xrchandle_cast<KFace>(faces->GetItem(j));
+            if (!face) {
+                AssertOption::IsAssertEnabled();
+                continue;
+            }
+            const UTF8String dataId(StringUtil::FromInt(face->GetId(), "%d"));
+            xrchandle<KItem> source = SourceItemOfFace(face);
+            if (!source)
+                continue;
+            PersistentIdSet ownSet;
+            ownSet.Add(source->GetId());
+            PersistentIdSetSet own;
+            own.Add(ownSet);
+            PersistentIdSetSet derived;
+            PROEUtil::AddItemPersistentIds(source, model_, derived);
+            Util::CreateSubObjectIdsMap(dataId, derived, *full);
+            if (own != derived)
+                Util::CreateSubObjectIdsMap(dataId, own, *delta);
+        }
+        xrchandle<KList> edges = entry->GetEdgeList();
+        const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
+        for (std::int32_t j = 0; j < edgeCount; ++j) {
+            xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
+            if (!edge)
+                continue;
+            PersistentIdSetSet derived;
+            PROEUtil::AddItemPersistentIds(edge, model_, derived);
+            Util::CreateSubObjectIdsMap(UTF8String(StringUtil::FromInt(edge->GetId(), "%d")),
+                                        derived, *full);
+        }
+    }
+    persistentIds_ = std::move(full);
+    faceDeltas_ = std::move(delta);
+    return persistentIds_.get();
+}
+
+DataReturnCodeEnum GrBodyData::VertexIdAt(std::uint32_t& id, xrchandle<KPoint3D>& point,
+                                          xrchandle<KEdgeGeometry> geometry, bool atEnd) {
+    GrToolkitLock lock(GrToolkitMutex);
+    point = geometry ? geometry->GetPointAtParameter(atEnd ? 1.0 : 0.0) : xrchandle<KPoint3D>();
+    geometry.release();
+    if (!point)
+        return kDataNoObject;
+    const GrPointKey key{point->X(), point->Y(), point->Z(), pointTolerance_};
+    const std::uint32_t drawn = vertexIdCounter_++;
+    if (!vertices_.Find(key, id)) {
+        id = drawn;
+        vertices_.Insert(key.x, key.y, key.z, id);
+    }
+    return kDataSuccess;
+}
+
+bool GrBodyData::FindVertexByPosition(std::uint32_t& id, const GrPointKey& key) const {
+    GrToolkitLock lock(GrToolkitMutex);
+    return vertices_.Find(key, id);
+}
+
+void GrBodyData::CollectSubEntityIds(PROEPartScopeData& scope) {
+    GrToolkitLock lock(GrToolkitMutex);
+    const auto compose = [](const UTF8String& dataId, const UTF16String& tag) {
+        return StringUtil::ComposeSubEntId(dataId, UTF8String(tag));
+    };
+    // Faces that came from an item of another number: also found under it.
+    std::vector<std::pair<std::int32_t, UTF8String>> bySource;
+    const std::int32_t entries = bodyList_ ? bodyList_->GetCount() : 0;
+    for (std::int32_t i = 0; i < entries; ++i) {
+        xrchandle<KBody> entry = bodyList_->GetItem(i);
+        if (!entry) {
+            AssertOption::IsAssertEnabled();
+            continue;
+        }
+        xrchandle<KBody> key = entry;
+        xrchandle<KList> faces = LookupItem(key);
+        if (!faces || faces->GetCount() < 1)
+            continue;
+        const std::int32_t count = faces->GetCount();
+        for (std::int32_t j = 0; j < count; ++j) {
+            xrchandle<KFace> face = xrchandle_cast<KFace>(faces->GetItem(j));
+            if (!face) {
+                AssertOption::IsAssertEnabled();
+                continue;
+            }
+            const std::int32_t number = face->GetId();
+            UTF8String dataId;
+            UTF16String tag;
+            if (PROEUtil::MakeSubEntityDataId(dataId, tag, face, 0) != kDataSuccess)
+                continue;
+            const UTF8String composed = compose(dataId, tag);
+            scope.RegisterEntity(number, id_, composed);
+            xrchandle<KItem> source = SourceItemOfFace(face);
+            if (source && source->GetId() != number)
+                bySource.emplace_back(source->GetId(), composed);
+        }
+        xrchandle<KList> edges = entry->GetRegistrationEdgeList();
+        const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
+        for (std::int32_t j = 0; j < edgeCount; ++j) {
+            xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
+            if (!edge)
+                continue;
+            UTF8String dataId;
+            UTF16String tag;
+            if (PROEUtil::MakeSubEntityDataId(dataId, tag, edge, 0) == kDataSuccess)
+                scope.RegisterEntity(edge->GetId(), id_, compose(dataId, tag));
+            xrchandle<KEdgeGeometry> geometry = edge->GetGeometry();
+            if (!geometry)
+                continue;
+            std::uint32_t vertex = 0;
+            xrchandle<KPoint3D> point;
+            VertexIdAt(vertex, point, geometry, false);
+            VertexIdAt(vertex, point, std::move(geometry), true);
+        }
+    }
+    for (const auto& [source, composed] : bySource)
+        scope.RegisterEntity(source, id_, composed);
 }

@@ -30,6 +30,12 @@
 #include <memory>
 #include <vector>
 
+namespace ZEF {
+class PROEPartScopeData;
+} // namespace ZEF
+
+class GrLumpData;
+
 class GrBodyData : public ZEF::IBrep, public ZEF::IBodyData, public ZEF::IDataResourceManager {
 public:
     // Source geometry types.
@@ -74,6 +80,9 @@ public:
     ZEF::IsValueSpecifiedEnum DisplayLengthUnit(ZEF::UnitTypeEnum& unit) const override;
     bool IsVisible() const override;
     const ZEF::SubEntityToStylesMap* StylesMap() const override;
+    // The persistent ids of the body's faces and edges by data id, built
+    // (with the faces' delta map) on the first request.
+    const ZEF::EditableDataIdToPersistentIdMap* PersistentIDsMap() const override;
 
     // IBodyData
     ZEF::DataReturnCodeEnum DataId(ZEF::UTF8String& id, ZEF::UTF16String& sourceTag) const override;
@@ -101,15 +110,27 @@ public:
     // a body read as it is).
     xrchandle<KItem> SourceItemOfFace(const xrchandle<KFace>& face) const;
     double ModelScaleFactor() const { return modelScaleFactor_; }
-    // The id of the known vertex at the key's position within the key's
-    // tolerance; false when there is none. The vertices come with the
-    // topology; until then no vertex is known.
-    bool FindVertexByPosition(std::uint32_t& id, const GrPointKey& key) const;
 
     void AddCustomAttributes(const ZEF::UTF8String& id, const ZEF::NameValuePairSet& pairs,
                              bool flag);
     // True when pairs are held for (id, flag).
     bool FindCustomAttributes(const ZEF::UTF8String& id, bool flag) const;
+
+    // The id of the vertex at one end of an edge's geometry record (the
+    // point at parameter 0.0, or 1.0 with `atEnd`), with that point: the id
+    // of the nearest known position within the body's point tolerance, else
+    // a new one. Every request draws the next number from the counter, also
+    // for a known position. 1, and `id` untouched, when the record gives no
+    // point. Releases the record before returning.
+    ZEF::DataReturnCodeEnum VertexIdAt(std::uint32_t& id, xrchandle<KPoint3D>& point,
+                                       xrchandle<KEdgeGeometry> geometry, bool atEnd);
+    // The id of the known vertex nearest to the key's position within the
+    // key's tolerance; false when there is none.
+    bool FindVertexByPosition(std::uint32_t& id, const GrPointKey& key) const;
+    // Registers the body's faces and edges with the part's scope data (the
+    // body's id and each one's composed sub-entity id under its number), and
+    // fixes the ids of the edges' vertices in that order.
+    void CollectSubEntityIds(ZEF::PROEPartScopeData& scope);
 
 private:
     void InitFromModel(const xrchandle<KBody>& body);
@@ -133,10 +154,13 @@ private:
     ZEF::IdSet styles_;
     int sourceGeometryType_ = kConvertedGeometry;
     std::unique_ptr<ZEF::SubEntityToStylesMap> stylesMap_;
+    mutable std::unique_ptr<ZEF::EditableDataIdToPersistentIdMap> persistentIds_;
+    mutable std::unique_ptr<ZEF::EditableDataIdToPersistentIdMap> faceDeltas_;
+    GrVertexMap vertices_{0.0};
     std::uint32_t vertexIdCounter_ = 0x80000000u;
     mutable ZEF::ProeProducerExtensionData::ProeCustomAttributeExtensionData customAttributes_;
     // The data objects handed out, destroyed with the body.
-    mutable std::vector<std::unique_ptr<ZEF::IDataResourceManager>> lumps_;
+    mutable std::vector<std::unique_ptr<GrLumpData>> lumps_;
     bool convert_;
     bool weldment_ = false;
     ZEF::PROEPassSnapshot snapshot_;

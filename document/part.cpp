@@ -153,7 +153,8 @@ GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, boo
                       PROEGeometryFrame::ModelScale(model_));
     GrBodyData* body_ = PROEUtil::HandOver(*pass_, std::move(made), children_);
     PROEUtil::BuildSubEntityStyles(*body_);
-    // Sub-entity registration for semantic PMI comes with the persistent ids.
+    if (pass_->WantSemanticPmi())
+        body_->CollectSubEntityIds(*scopeData_);
     return body_;
 }
 

@@ -6,6 +6,7 @@
 #include "brep/toolkit_mutex.h"
 #include "support/keys.h"
 #include "support/pass_fixture.h"
+#include "support/toolkit_lock.h"
 #include "zef/pmi3da_extension_data.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,6 @@ std::int32_t SourceOfFace7(const GrBodyData& body, const ZEF::PROEPart& part) {
     EXPECT_EQ(gstub::RefCount(face.get()), references + (source.get() == face.get() ? 1 : 0))
         << "the query takes no reference of the caller's face";
     return source ? source->GetId() : -1;
-}
-
-bool LockIsFree() {
-    std::atomic<bool> taken{false};
-    std::thread other([&] {
-        if (GrToolkitMutex.try_lock()) {
-            taken = true;
-            GrToolkitMutex.unlock();
-        }
-    });
-    other.join();
-    return taken;
 }
 
 class BodyData : public zeftest::PassFixture {};
@@ -146,7 +135,7 @@ TEST_F(BodyData, ErrorsBeforeTheGuardEndThePassAndFreeTheLock) {
             std::string(R"("faults": [{"op": ")") + c.op + "\", " + c.fault + "}]";
         EXPECT_FALSE(Begin(PartWith("", faults)));
         EXPECT_EQ(thrown_, c.code);
-        EXPECT_TRUE(LockIsFree());
+        EXPECT_TRUE(zeftest::ToolkitLockIsFree());
         EXPECT_THROW(producer_->RootObjectId(), ZEF::GeneralException);
         End();
         ExpectNoToolkitLeak();
@@ -427,7 +416,7 @@ TEST_F(BodyData, CustomAttributesOfSubEntities) {
         xrcrelease(error);
     }
     EXPECT_TRUE(thrown) << "face 18 is read again";
-    EXPECT_TRUE(LockIsFree());
+    EXPECT_TRUE(zeftest::ToolkitLockIsFree());
     gstub::ClearFaults();
 }
 

@@ -44,6 +44,12 @@ DataReturnCodeEnum IShellData::Wire(int, IWireData*&) const {
 DataReturnCodeEnum IShellData::QueryFlag(bool&) const {
     return kDataNoObject;
 }
+DataReturnCodeEnum IFaceData::QueryFlag(bool&) const {
+    return kDataNoObject;
+}
+DataReturnCodeEnum IFaceData::QuerySecondFlag(bool&) const {
+    return kDataNoObject;
+}
 bool ILoopData::IsOuter() const {
     return false;
 }

@@ -94,6 +94,10 @@ public:
     virtual DataReturnCodeEnum Surface(ISurfaceData*& surface) const = 0;
     virtual bool Sense() const = 0;
     virtual DataReturnCodeEnum LoopCount(int& count) const = 0;
+    // Two flags of the face whose meaning is the host's; "nothing" unless a
+    // producer answers them.
+    virtual DataReturnCodeEnum QueryFlag(bool& flag) const;
+    virtual DataReturnCodeEnum QuerySecondFlag(bool& flag) const;
 };
 
 class ZEF_API ILoopData : public IBaseData {
