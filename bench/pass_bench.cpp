@@ -226,6 +226,51 @@ private:
                 Make(owner, kind, i);
     }
 
+    // The solid: each face, loop, edge and point read once, and a text of
+    // the walk hashed, as the producer's body key hashes its walk.
+    void Solid(const xrchandle<KBody>& body, const ZEF::UTF8String& owner) {
+        Make(owner, "Solid");
+        std::string walk;
+        std::unordered_set<const xobject*> seen;
+        const auto number = [&](char what, std::int32_t n) {
+            walk += what;
+            walk += std::to_string(n);
+        };
+        const xrchandle<KList> faces = body->GetFaceContainer();
+        for (std::int32_t f = 0; faces && f < faces->GetCount(); ++f) {
+            const KFace* face = KFace::cast(faces->GetItem(f));
+            if (!face)
+                continue;
+            number('f', face->GetId());
+            const xrchandle<KList> loops = face->GetLoops();
+            for (std::int32_t l = 0; loops && l < loops->GetCount(); ++l) {
+                const KLoop* loop = KLoop::cast(loops->GetItem(l));
+                const xrchandle<KList> edges = loop ? loop->GetLoopEdges() : nullptr;
+                walk += 'l';
+                for (std::int32_t e = 0; edges && e < edges->GetCount(); ++e) {
+                    const KEdge* edge = KEdge::cast(edges->GetItem(e));
+                    if (!edge || !seen.insert(edge).second)
+                        continue;
+                    number('e', edge->GetId());
+                    const xrchandle<KEdgeGeometry> geometry = edge->GetGeometry();
+                    for (double at : {0.0, 1.0}) {
+                        const xrchandle<KPoint3D> point =
+                            geometry ? geometry->GetPointAtParameter(at) : nullptr;
+                        if (!point || !seen.insert(point.get()).second)
+                            continue;
+                        char text[96];
+                        std::snprintf(text, sizeof text, "p%.17g,%.17g,%.17g", point->X(),
+                                      point->Y(), point->Z());
+                        walk += text;
+                    }
+                }
+            }
+        }
+        ZEF::UTF8String key(walk);
+        ZEF::ChangeKeyUtil::ToSHA1(key);
+        benchmark::DoNotOptimize(key.data());
+    }
+
     void Walk(const xrchandle<KWModel>& model, const ZEF::UTF8String& id) {
         if (!seen_.insert(model.get()).second)
             return;
@@ -233,8 +278,8 @@ private:
         Style(model->AttributeList(1), id);
         const KAssembly* assembly = KAssembly::cast(model);
         if (!assembly) {
-            if (model->ModelSolidBody())
-                Make(id, "Solid");
+            if (const xrchandle<KBody> body = model->ModelSolidBody())
+                Solid(body, id);
             Items(model->ModelDatumPointList(), id, "Point");
             Items(model->ModelDatumAxisList(), id, "Axis");
             Items(model->ModelDatumPlaneList(), id, "Plane");

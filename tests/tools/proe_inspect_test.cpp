@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -224,7 +226,7 @@ TEST(ProeInspect, EverySampleOpens) {
         {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
         {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
         {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
-        {"rig.asm", true},       {"arm.asm", true},
+        {"rig.asm", true},       {"arm.asm", true},     {"block.prt", false},
     };
     // broken.prt ends in code 4; gappy.asm reports its missing washer.
     std::set<std::string> covered = {"broken.prt", "gappy.asm"};
@@ -386,6 +388,62 @@ TEST(ProeInspect, BodyKeyFollowsToleranceStyleAndConversion) {
         SCOPED_TRACE(json);
         EXPECT_NE(bodyKey(json), base);
     }
+}
+
+const std::string kBlock = std::string(ZEF_SAMPLES_DIR) + "/block.prt";
+
+// The body of a part file's pass, as proe-inspect --json shows it.
+nlohmann::json BodyOf(const std::string& args) {
+    const Outcome o = Inspect("--json " + args);
+    EXPECT_EQ(o.status, 0) << o.out;
+    const nlohmann::json run = nlohmann::json::parse(o.out);
+    for (const auto& object : run.at("objects")) {
+        if (object.at("kind") == "Brep")
+            return object;
+    }
+    ADD_FAILURE() << "no body in " << o.out;
+    return nlohmann::json();
+}
+
+TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
+    const std::map<std::string, int> wanted = {
+        {"lumps", 1},  {"shells", 1},    {"faces", 8},          {"loops", 10},     {"coedges", 36},
+        {"edges", 18}, {"vertices", 12}, {"persistentIds", 26}, {"faceDeltas", 1},
+    };
+    // With semantic PMI the registration fixes the vertex ids at build time.
+    for (const char* options : {"", "--want semantic-pmi --filter WantPMI=yes "}) {
+        SCOPED_TRACE(options);
+        const nlohmann::json body = BodyOf(options + Quote(kBlock));
+        for (const auto& [fact, count] : wanted)
+            EXPECT_EQ(body.at("facts").at(fact), count) << fact;
+    }
+}
+
+TEST(ProeInspect, BlockKeyFollowsVertexPositionsAndLoopOrder) {
+    std::ifstream in(kBlock);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = text.substr(0, text.find('\n'));
+    const std::string json = text.substr(text.find('\n') + 1);
+    const zeftest::ModelDir dir;
+    int files = 0;
+    const auto keyOf = [&](const std::string& description) {
+        // Each variant in its own file, under one model name.
+        const std::string path =
+            dir.WriteModel("v" + std::to_string(++files) + "/block.prt", header, description);
+        return BodyOf(Quote(path)).at("changeKey").get<std::string>();
+    };
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = json.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? json
+                                       : json.substr(0, at) + to + json.substr(at + from.size());
+    };
+    const std::string base = keyOf(json);
+    EXPECT_EQ(keyOf(json), base);
+    EXPECT_NE(keyOf(replaced(R"("point": [25, 15, 10])", R"("point": [25, 15, 11])")), base)
+        << "a vertex moved";
+    EXPECT_NE(keyOf(replaced("[24, 23, 22, 21]", "[23, 22, 21, 24]")), base)
+        << "a loop's edges reordered";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "zef/object.h"
 #include "zef/physical_material_extension_data.h"
 #include "zef/pmi3da_extension_data.h"
+#include "zef/processor_extension_data.h"
 #include "zef/style.h"
 #include "zef/util.h"
 #include "zef/workfeature.h"
@@ -331,6 +332,85 @@ void DescribePart(const ZEF::IPart& part, ObjectRecord& record) {
         record.children.push_back(part.ChildId(i).Id());
 }
 
+// Counts what one walk of a body's data reaches below its lumps: shells,
+// faces, loops and coedges as reached, edges and vertices by their distinct
+// ids.
+void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& facts) {
+    std::int64_t shells = 0, faces = 0, loops = 0, coedges = 0;
+    std::set<int> edges, vertices;
+    for (int i = 0; i < lumps; ++i) {
+        ZEF::ILumpData* lump = nullptr;
+        int shellCount = 0;
+        if (data.Lump(i, lump) != ZEF::kDataSuccess || !lump ||
+            lump->ShellCount(shellCount) != ZEF::kDataSuccess)
+            continue;
+        for (int j = 0; j < shellCount; ++j) {
+            ZEF::IShellData* shell = nullptr;
+            int faceCount = 0;
+            if (lump->Shell(j, shell) != ZEF::kDataSuccess || !shell)
+                continue;
+            ++shells;
+            if (shell->FaceCount(faceCount) != ZEF::kDataSuccess)
+                continue;
+            for (int k = 0; k < faceCount; ++k) {
+                ZEF::IFaceData* face = nullptr;
+                int loopCount = 0;
+                if (shell->Face(k, face) != ZEF::kDataSuccess || !face)
+                    continue;
+                ++faces;
+                if (face->LoopCount(loopCount) != ZEF::kDataSuccess)
+                    continue;
+                for (int l = 0; l < loopCount; ++l) {
+                    ZEF::ILoopData* loop = nullptr;
+                    int coedgeCount = 0;
+                    if (face->Loop(l, loop) != ZEF::kDataSuccess || !loop)
+                        continue;
+                    ++loops;
+                    if (loop->CoEdgeCount(coedgeCount) != ZEF::kDataSuccess)
+                        continue;
+                    for (int m = 0; m < coedgeCount; ++m) {
+                        ZEF::ICoEdgeData* coedge = nullptr;
+                        ZEF::IEdgeData* edge = nullptr;
+                        if (loop->CoEdge(m, coedge) != ZEF::kDataSuccess || !coedge)
+                            continue;
+                        ++coedges;
+                        if (coedge->Edge(edge) != ZEF::kDataSuccess || !edge)
+                            continue;
+                        edges.insert(edge->EdgeId());
+                        ZEF::IVertexData* vertex = nullptr;
+                        if (edge->StartVertex(vertex) == ZEF::kDataSuccess && vertex)
+                            vertices.insert(vertex->VertexId());
+                        if (edge->EndVertex(vertex) == ZEF::kDataSuccess && vertex)
+                            vertices.insert(vertex->VertexId());
+                    }
+                }
+            }
+        }
+    }
+    facts["shells"] = shells;
+    facts["faces"] = faces;
+    facts["loops"] = loops;
+    facts["coedges"] = coedges;
+    facts["edges"] = edges.size();
+    facts["vertices"] = vertices.size();
+}
+
+// The persistent ids by data id, and the faces whose ids differ from their
+// source item's (the delta map comes with the first request of the map).
+void DescribePersistentIds(const ZEF::IBrep& brep, nlohmann::json& facts) {
+    const ZEF::EditableDataIdToPersistentIdMap* map = brep.PersistentIDsMap();
+    facts["persistentIds"] = map ? map->Count() : 0;
+    using Delta = ZEF::PersistentIdExtensionData::FaceDeltaDataIdToPersistentIdMapExtensionData;
+    ZEF::ExtensionDataContent content;
+    ZEF::EditableDataIdToPersistentIdMap deltas;
+    if (brep.ExtensionDataByTypeId(Delta::kExtensionDataTypeId, content) == ZEF::kSpecified &&
+        !Delta::FromContent(content, deltas)) {
+        facts["faceDeltas"] = {{"unreadable", content.Data()}};
+        return;
+    }
+    facts["faceDeltas"] = deltas.Count();
+}
+
 void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
     record.kind = "Brep";
     nlohmann::json& facts = record.facts;
@@ -356,7 +436,9 @@ void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
         int lumps = 0;
         if (data->LumpCount(lumps) == ZEF::kDataSuccess)
             facts["lumps"] = lumps;
+        DescribeTopology(*data, lumps, facts);
     }
+    DescribePersistentIds(brep, facts);
 }
 
 // Fills the record from the interfaces the object implements.

@@ -67,6 +67,60 @@ json Name(int kind, int item, const std::string& text) {
     return {{"type", "name"}, {"target", {{"kind", kind}, {"item", item}}}, {"text", text}};
 }
 
+// A block with a through hole along z whose wall is in two halves, as
+// samples/block.prt, of its own size and place: 8 faces, 10 loops, 18 edges
+// and 12 vertices. Each edge runs along the loop of the face on its side 0;
+// the top face derives from face items 201 and 202.
+json BlockBody(Random& r) {
+    const double x0 = r.Coordinate(50), y0 = r.Coordinate(50), z0 = r.Coordinate(50);
+    // Sizes in whole millimetres, the hole's radius a quarter of the
+    // smaller side, so that every coordinate is a short exact text.
+    const double w = 20 + static_cast<double>(r.Below(41));
+    const double d = 16 + static_cast<double>(r.Below(30));
+    const double h = 5 + static_cast<double>(r.Below(16));
+    const double radius = std::min(w, d) / 4;
+    const double cx = x0 + w / 2, cy = y0 + d / 2;
+    const double corners[8][3] = {
+        {x0, y0, z0},     {x0 + w, y0, z0},     {x0 + w, y0 + d, z0},     {x0, y0 + d, z0},
+        {x0, y0, z0 + h}, {x0 + w, y0, z0 + h}, {x0 + w, y0 + d, z0 + h}, {x0, y0 + d, z0 + h}};
+    json vertices = json::array();
+    for (int i = 0; i < 8; ++i)
+        vertices.push_back(
+            {{"id", i + 1}, {"point", json::array({corners[i][0], corners[i][1], corners[i][2]})}});
+    const double seams[4][3] = {{cx - radius, cy, z0},
+                                {cx + radius, cy, z0},
+                                {cx - radius, cy, z0 + h},
+                                {cx + radius, cy, z0 + h}};
+    for (int i = 0; i < 4; ++i)
+        vertices.push_back(
+            {{"id", i + 9}, {"point", json::array({seams[i][0], seams[i][1], seams[i][2]})}});
+    // Edge id, the faces on its sides 0 and 1, its start and end vertex.
+    static const int kEdges[18][5] = {
+        {21, 13, 11, 1, 2},   {22, 14, 11, 2, 3},   {23, 15, 11, 3, 4},  {24, 16, 11, 4, 1},
+        {25, 12, 13, 5, 6},   {26, 12, 14, 6, 7},   {27, 12, 15, 7, 8},  {28, 12, 16, 8, 5},
+        {29, 16, 13, 1, 5},   {30, 13, 14, 2, 6},   {31, 14, 15, 3, 7},  {32, 15, 16, 4, 8},
+        {33, 17, 12, 11, 12}, {34, 18, 12, 12, 11}, {35, 11, 17, 9, 10}, {36, 11, 18, 10, 9},
+        {37, 17, 18, 9, 11},  {38, 18, 17, 10, 12}};
+    json edges = json::array();
+    for (const auto& e : kEdges)
+        edges.push_back({{"id", e[0]},
+                         {"faces", json::array({e[1], e[2]})},
+                         {"vertices", json::array({e[3], e[4]})}});
+    json faces = json::array({
+        {{"id", 11}, {"loops", json::parse("[[24, 23, 22, 21], [35, 36]]")}},
+        {{"id", 12},
+         {"loops", json::parse("[[25, 26, 27, 28], [34, 33]]")},
+         {"derivation", json::parse(R"([{"id": 201, "kind": 1}, {"id": 202, "kind": 1}])")}},
+        {{"id", 13}, {"loops", json::parse("[[21, 30, 25, 29]]")}},
+        {{"id", 14}, {"loops", json::parse("[[22, 31, 26, 30]]")}},
+        {{"id", 15}, {"loops", json::parse("[[23, 32, 27, 31]]")}},
+        {{"id", 16}, {"loops", json::parse("[[24, 29, 28, 32]]")}},
+        {{"id", 17}, {"loops", json::parse("[[37, 33, 38, 35]]")}},
+        {{"id", 18}, {"loops", json::parse("[[36, 38, 34, 37]]")}},
+    });
+    return {{"id", 1}, {"flag", true}, {"vertices", vertices}, {"faces", faces}, {"edges", edges}};
+}
+
 json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
     json datums = json::object();
     json points = json::array(), axes = json::array(), planes = json::array();
@@ -101,8 +155,9 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
         {"unitFactor", 0.001},
         {"tolerances", {{"angular", 0.0001}, {"linear", 0.00005}}},
         {"box", {{"min", json::array({-50, -50, -50})}, {"max", json::array({50, 50, 50})}}},
-        {"bodies", json::array({{{"id", 1}, {"flag", true}}})},
+        {"bodies", json::array({BlockBody(r)})},
         {"solidBody", 1},
+        {"faceItems", json::array({{{"id", 201}}, {{"id", 202}}})},
         {"datums", datums}};
     json attributes = {{"1", json::array({Colour(r)})}};
     if (!names.empty())
@@ -167,7 +222,7 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
         o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
         throw std::invalid_argument("generator options out of range");
     GeneratedModel out;
-    out.notProduced = {"faces and edges with geometry", "annotations"};
+    out.notProduced = {"curves of edges and surfaces of faces", "annotations"};
     Random random(o.seed);
     fs::create_directories(folder);
     Writer writer(folder, o.filesPerFolder, out);
