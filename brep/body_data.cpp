@@ -32,7 +32,7 @@ GrBodyData::GrBodyData(const UTF8String& id, const UTF8String& versionPersistent
         InitFromModel(body);
     }
     IndexFaceContainers();
-    vertexIdCounter_ = 0x80000000u;
+    vertexIdCounter_ = PROECodes::kFirstVertexId;
 }
 
 GrBodyData::~GrBodyData() {
@@ -354,8 +354,7 @@ const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
             AssertOption::IsAssertEnabled();
             continue;
         }
-        xrchandle<KBody> key = entry;
-        xrchandle<KList> faces = LookupItem(key);
+        xrchandle<KList> faces = LookupItem(entry);
         if (!faces || faces->GetCount() < 1)
             continue;
         const std::int32_t count = faces->GetCount();
@@ -399,7 +398,9 @@ const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
 DataReturnCodeEnum GrBodyData::VertexIdAt(std::uint32_t& id, xrchandle<KPoint3D>& point,
                                           xrchandle<KEdgeGeometry> geometry, bool atEnd) {
     GrToolkitLock lock(GrToolkitMutex);
-    point = geometry ? geometry->GetPointAtParameter(atEnd ? 1.0 : 0.0) : xrchandle<KPoint3D>();
+    point = geometry ? geometry->GetPointAtParameter(atEnd ? PROECodes::kEdgeEndParameter
+                                                           : PROECodes::kEdgeStartParameter)
+                     : xrchandle<KPoint3D>();
     geometry.release();
     if (!point)
         return kDataNoObject;
@@ -431,8 +432,7 @@ void GrBodyData::CollectSubEntityIds(PROEPartScopeData& scope) {
             AssertOption::IsAssertEnabled();
             continue;
         }
-        xrchandle<KBody> key = entry;
-        xrchandle<KList> faces = LookupItem(key);
+        xrchandle<KList> faces = LookupItem(entry);
         if (!faces || faces->GetCount() < 1)
             continue;
         const std::int32_t count = faces->GetCount();

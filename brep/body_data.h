@@ -157,7 +157,7 @@ private:
     mutable std::unique_ptr<ZEF::EditableDataIdToPersistentIdMap> persistentIds_;
     mutable std::unique_ptr<ZEF::EditableDataIdToPersistentIdMap> faceDeltas_;
     GrVertexMap vertices_{0.0};
-    std::uint32_t vertexIdCounter_ = 0x80000000u;
+    std::uint32_t vertexIdCounter_ = ZEF::PROECodes::kFirstVertexId;
     mutable ZEF::ProeProducerExtensionData::ProeCustomAttributeExtensionData customAttributes_;
     // The data objects handed out, destroyed with the body.
     mutable std::vector<std::unique_ptr<GrLumpData>> lumps_;

@@ -28,9 +28,9 @@ GrEdgeData::~GrEdgeData() {
 
 DataReturnCodeEnum GrEdgeData::DataId(UTF8String& id, UTF16String& sourceTag) const {
     GrToolkitLock lock(GrToolkitMutex);
-    const int made = PROEUtil::MakeSubEntityDataId(id, sourceTag, edge_, 0);
+    const DataReturnCodeEnum made = PROEUtil::MakeSubEntityDataId(id, sourceTag, edge_, 0);
     if (made != kDataSuccess)
-        return static_cast<DataReturnCodeEnum>(made);
+        return made;
     GrAttachSubEntityAttributes(this, id, edge_);
     return kDataSuccess;
 }

@@ -21,11 +21,11 @@ GrFaceData::~GrFaceData() {
 
 DataReturnCodeEnum GrFaceData::DataId(UTF8String& id, UTF16String& sourceTag) const {
     GrToolkitLock lock(GrToolkitMutex);
-    const int made = PROEUtil::MakeSubEntityDataId(id, sourceTag, face_, 0);
+    const DataReturnCodeEnum made = PROEUtil::MakeSubEntityDataId(id, sourceTag, face_, 0);
     if (made != kDataSuccess)
-        return static_cast<DataReturnCodeEnum>(made);
+        return made;
     // Faces of another status carry no attributes of their own.
-    if (GrWantedCustomAttributes() && face_->GetFaceStatus() == 0)
+    if (GrWantedCustomAttributes(this) && face_->GetFaceStatus() == 0)
         GrAttachSubEntityAttributes(this, id, face_);
     return kDataSuccess;
 }

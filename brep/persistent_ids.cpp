@@ -1,4 +1,5 @@
 #include "brep/persistent_ids.h"
+#include "producer/toolkit_codes.h"
 
 #include <set>
 #include <vector>
@@ -79,9 +80,9 @@ void BuildPersistentIdSet(const xrchandle<KItem>& item, const xrchandle<KWModel>
             continue;
         }
         xrchandle<KItem> source;
-        if (kind == kFaceItemType)
+        if (kind == PROECodes::kItemTypeFace)
             source = model->GetFaceItemById(number);
-        else if (kind == kEdgeItemType)
+        else if (kind == PROECodes::kItemTypeEdge)
             source = model->GetEdgeItemById(number);
         if (source)
             enter(source);

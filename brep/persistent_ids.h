@@ -10,11 +10,6 @@
 namespace ZEF {
 namespace PROEUtil {
 
-// Item kinds whose derivations are walked: faces are looked up by number
-// with GetFaceItemById, edges with GetEdgeItemById.
-constexpr std::int32_t kFaceItemType = 1;
-constexpr std::int32_t kEdgeItemType = 2;
-
 // Adds to `sets` the persistent-id set of `item` (of the item's own kind);
 // nothing without an item or a model.
 void AddItemPersistentIds(const xrchandle<KItem>& item, const xrchandle<KWModel>& model,

@@ -15,8 +15,7 @@ GrShellData::GrShellData(const xrchandle<KBody>& entry, const GrLumpData* lump) 
         AssertOption::IsAssertEnabled();
         return;
     }
-    xrchandle<KBody> key = entry;
-    faceContainer_ = body->LookupItem(key);
+    faceContainer_ = body->LookupItem(entry);
 }
 
 GrShellData::~GrShellData() {

@@ -1,6 +1,7 @@
 #include "brep/vertex_data.h"
 #include "brep/brep_util.h"
 #include "brep/toolkit_mutex.h"
+#include "producer/toolkit_codes.h"
 
 using namespace ZEF;
 
@@ -17,7 +18,7 @@ GrVertexData::~GrVertexData() {
 
 DataReturnCodeEnum GrVertexData::DataId(UTF8String& id, UTF16String& sourceTag) const {
     GrToolkitLock lock(GrToolkitMutex);
-    return static_cast<DataReturnCodeEnum>(PROEUtil::MakeVertexDataId(id, sourceTag, vertexId_, 2));
+    return PROEUtil::MakeVertexDataId(id, sourceTag, vertexId_, PROECodes::kVertexDataIdMode);
 }
 
 DataReturnCodeEnum GrVertexData::Point(double& x, double& y, double& z) const {

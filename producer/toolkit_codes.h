@@ -35,6 +35,11 @@ constexpr UnitTypeEnum kDefaultGeometryLengthUnit = static_cast<UnitTypeEnum>(11
 // A layer item that stands for an owner whose geometry items count.
 constexpr std::int32_t kItemKindOwner = 0;
 constexpr std::int32_t kItemKindCurve = 3;
+// Item types of derivation entries (GetItemType) whose items are walked:
+// faces are looked up by number with GetFaceItemById, edges with
+// GetEdgeItemById.
+constexpr std::int32_t kItemTypeFace = 1;
+constexpr std::int32_t kItemTypeEdge = 2;
 // The kinds of an owner's geometry items, in the order they are collected.
 inline constexpr std::int32_t kOwnerGeometryItemKinds[] = {7, 11, 5, 3, 4, 12};
 // The kinds of layer items that are recorded as hidden items themselves: the
@@ -61,6 +66,13 @@ constexpr std::int32_t kComponentTypeInvalid = 2;
 constexpr std::int32_t kLayerStateHidden = 2;
 // The correspondence query that pairs converted faces with source faces.
 constexpr std::int32_t kFaceCorrespondenceCode = 214;
+// The parameters of an edge's geometry record at its start and its end.
+constexpr double kEdgeStartParameter = 0.0;
+constexpr double kEdgeEndParameter = 1.0;
+// The first vertex id of a body.
+constexpr std::uint32_t kFirstVertexId = 0x80000000u;
+// Vertex data ids are made in this mode only.
+constexpr int kVertexDataIdMode = 2;
 
 } // namespace PROECodes
 } // namespace ZEF

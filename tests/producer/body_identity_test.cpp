@@ -5,7 +5,7 @@
 #include "brep/persistent_ids.h"
 #include "brep/vertex_map.h"
 #include "pmi/part_scope_data.h"
-#include "support/part_pass.h"
+#include "support/pass_fixture.h"
 #include "support/toolkit_lock.h"
 #include "zef/pmi3da_extension_data.h"
 #include "zef/processor_extension_data.h"
@@ -44,7 +44,7 @@ std::string PartModel(const std::string& body, const std::string& more) {
 
 const char* const kDeltaTypeId = "DF592103-ECD0-4312-A2CC-2E527358641E";
 
-class BodyIdentity : public zeftest::PartPassTest {
+class BodyIdentity : public zeftest::PassFixture {
 protected:
     // The body's edge list as toolkit edges, in order.
     std::vector<xrchandle<KEdge>> Edges(const GrBodyData& body) const {

@@ -6,7 +6,7 @@
 #include "brep/brep_util.h"
 #include "brep/coedge_data.h"
 #include "brep/edge_data.h"
-#include "support/part_pass.h"
+#include "support/pass_fixture.h"
 #include "support/toolkit_lock.h"
 #include "zef/util.h"
 
@@ -61,7 +61,7 @@ struct Walk {
     }
 };
 
-class Topology : public zeftest::PartPassTest {};
+class Topology : public zeftest::PassFixture {};
 
 TEST_F(Topology, BoundsAndCachesAtEveryLevel) {
     ASSERT_TRUE(Begin(PartWithBody(kPillow)));
