@@ -4,6 +4,7 @@
 
 #include "granite/granite.h"
 #include "granite/stub_curves.h"
+#include "granite/stub_surfaces.h"
 #include "modeldesc.h"
 #include "state.h"
 
@@ -132,6 +133,14 @@ public:
     static void setBsplineForm(KEdge& edge, const std::shared_ptr<const gstub::CurveSpec>& spec);
     static iref<KEdge> newEdge(std::int32_t id);
     static void fillCsys(KCsys& csys, const gstub::CsysSpec& spec);
+
+    // Surfaces (surfaces.cpp). Throws std::invalid_argument for what
+    // gstub::MakeSurface refuses; the curves go to a ruled surface.
+    static iref<KSurface> newSurface(const gstub::SurfaceSpec& spec, const iref<KCurve>& first,
+                                     const iref<KCurve>& second);
+    static iref<xrealsequence> newRealSequence(const std::vector<double>& values);
+    static iref<xpointsequence>
+    newPointSequence(const std::vector<std::optional<gstub::Point3>>& points);
 };
 
 } // namespace detail

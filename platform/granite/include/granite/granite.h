@@ -11,6 +11,7 @@
 #include "granite/lists.h"
 #include "granite/model.h"
 #include "granite/session.h"
+#include "granite/surfaces.h"
 #include "granite/tessellation.h"
 #include "granite/xobject.h"
 #include "granite/xstring.h"
