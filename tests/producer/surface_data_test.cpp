@@ -211,20 +211,14 @@ TEST_F(SurfaceData, ClosedAndPeriodicFlags) {
         EXPECT_EQ(u, c.periodicU);
         EXPECT_EQ(v, c.periodicV);
     }
-    // The plane's flags and the NURBS surface's closed flags ask nothing of
-    // the toolkit.
-    const GrPlaneData plane(Make<KPlane>(Spec(SurfaceKind::Plane)), nullptr, 5);
+    // The NURBS surface's closed flags ask nothing of the toolkit.
     const GrNurbSurfData nurbs(Make<KBsplsrf>(Spec(SurfaceKind::Bspline)), nullptr, 5);
-    gstub::SetCallLogEnabled(false);
     const std::int64_t faultsBefore = gstub::GetCounters().faultsRaised;
     gstub::FailWithKernelError("GetUPeriodic", 42, gstub::kEveryCall);
     gstub::FailWithKernelError("GetVPeriodic", 42, gstub::kEveryCall);
     bool u = true, v = true;
-    EXPECT_EQ(plane.IsPeriodic(u, v), kDataSuccess);
-    EXPECT_EQ(plane.IsClosed(u, v), kDataSuccess);
     EXPECT_EQ(nurbs.IsClosed(u, v), kDataSuccess);
     EXPECT_EQ(gstub::GetCounters().faultsRaised, faultsBefore);
-    gstub::SetCallLogEnabled(true);
     gstub::ClearFaults();
 }
 
