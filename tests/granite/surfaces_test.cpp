@@ -173,4 +173,66 @@ TEST_F(SurfacesTest, EveryQueryIsAFaultPoint) {
     }
 }
 
+// The model file's surfaces: what each type takes, and what is refused.
+TEST_F(SurfacesTest, ModelFileSurfaces) {
+    struct Case {
+        const char* what;
+        const char* surfaces;
+        const char* reason; // empty: readable
+    };
+    const Case cases[] = {
+        {"every type",
+         R"([{"id": 1, "type": "plane", "csys": {"origin": [0, 0, 0], "zAxis": null},
+              "parameterBox": {"min": [0, 0], "max": null}},
+             {"id": 2, "type": "cylinder", "radius": 5, "csys": null, "parameterBox": null},
+             {"id": 3, "type": "cone", "halfAngle": 0.5},
+             {"id": 4, "type": "torus", "majorRadius": 0, "minorRadius": -0.0, "uPeriodic": 2},
+             {"id": 5, "type": "bspline", "uDegree": 1, "vDegree": 1, "uKnots": [0, 0, 1, 1],
+              "vKnots": null, "controlPoints": [[0, 0, 0], null], "weights": [1], "vPeriodic": 1},
+             {"id": 6, "type": "ruled", "typeCode": 12, "first": 31, "second": null,
+              "bsplineForm": {"uDegree": 2, "type": "bspline"}},
+             {"id": 7, "type": "other", "typeCode": -5, "bsplineForm": null,
+              "comment": "any code"}])",
+         ""},
+        {"an unknown type", R"([{"id": 1, "type": "sphere"}])", "the type is one of \"plane\""},
+        {"a member of another type", R"([{"id": 1, "type": "plane", "radius": 5}])",
+         "not a member of a surface of this type at /surfaces/0/radius"},
+        {"a form on a plane", R"([{"id": 1, "type": "plane", "bsplineForm": {"uDegree": 1}}])",
+         "not a member of a surface of this type at /surfaces/0/bsplineForm"},
+        {"a ruled type code out of range", R"([{"id": 1, "type": "ruled", "typeCode": 9}])",
+         "a ruled surface's type code is 4 to 8 or 10 to 15 at /surfaces/0/typeCode"},
+        {"a ruled surface without type code", R"([{"id": 1, "type": "ruled"}])",
+         R"("typeCode" is missing at /surfaces/0)"},
+        {"a form with an id",
+         R"([{"id": 1, "type": "other", "typeCode": 4, "bsplineForm": {"id": 2}}])",
+         "a B-spline form has no id at /surfaces/0/bsplineForm/id"},
+        {"a form of another type",
+         R"([{"id": 1, "type": "other", "typeCode": 4, "bsplineForm": {"type": "plane"}}])",
+         "a B-spline form is of type \"bspline\""},
+        {"a generator no curve has", R"([{"id": 1, "type": "ruled", "typeCode": 4, "first": 99}])",
+         "no curve has this id at /surfaces/0/first"},
+        {"two surfaces with one id", R"([{"id": 1, "type": "plane"}, {"id": 1, "type": "cone"}])",
+         "the surface id is used twice at /surfaces/1/id"},
+        {"a parameter point of three numbers",
+         R"([{"id": 1, "type": "plane", "parameterBox": {"min": [0, 0, 0]}}])",
+         "two numbers [u, v] are expected"},
+        {"a knot that is not a number", R"([{"id": 1, "type": "bspline", "uKnots": [0, "1"]}])",
+         "a number is expected"},
+        {"no id", R"([{"type": "plane"}])", R"("id" is missing at /surfaces/0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write(std::string(c.what) + ".prt", "#UGC:2 PART",
+                                       std::string(R"({"curves": [{"id": 31, "type": "line"}],
+                                                      "surfaces": )") +
+                                           c.surfaces + "}");
+        const std::string reason = gstub::CheckModelFile(file);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+    }
+}
+
 } // namespace

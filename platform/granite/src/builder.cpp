@@ -314,6 +314,15 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         items->curves = iref<KList>(newList(std::move(curveList)));
     }
 
+    // Surfaces by id; a ruled surface's generators are curves by id.
+    const auto generator = [&](bool has, std::int32_t id) {
+        return has ? entities[id] : iref<KCurve>();
+    };
+    for (const SurfaceDesc& sd : desc.surfaces) {
+        items->surfaces[sd.id] = newSurface(sd.spec, generator(sd.hasFirst, sd.first),
+                                            generator(sd.hasSecond, sd.second));
+    }
+
     if (desc.hasLayers) {
         std::vector<iref<xobject>> layers;
         for (const LayerDesc& ld : desc.layers) {

@@ -35,6 +35,7 @@ struct ModelItems {
     iref<KList> annotationElements;                        // null: no annotation list
     std::map<std::int32_t, iref<KAnnotation>> annotations; // by id, one object each
     std::map<std::int32_t, iref<KFeature>> features;       // by id
+    std::map<std::int32_t, iref<KSurface>> surfaces;       // by id
 };
 
 class Builder {

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace granite {
@@ -41,12 +42,13 @@ enum IdSpaces {
     kCurveIds,
     kVertexIds,
     kFaceIds,
-    kEdgeIds
+    kEdgeIds,
+    kSurfaceIds
 };
 const std::vector<std::string>& idNouns() {
     static const std::vector<std::string> nouns = {
-        "body",    "curve item", "face item", "edge item", "annotation",
-        "feature", "curve",      "vertex",    "face",      "edge"};
+        "body",  "curve item", "face item", "edge item", "annotation", "feature",
+        "curve", "vertex",     "face",      "edge",      "surface"};
     return nouns;
 }
 
@@ -1385,6 +1387,312 @@ protected:
     }
 };
 
+// ---- Surfaces ----------------------------------------------------------------
+
+// Reads a T into a std::optional<T>: null leaves it empty, any other value
+// goes to `inner`.
+template <class T> class OptionalHandler final : public Handler {
+public:
+    explicit OptionalHandler(const Handler& inner) : m_inner(inner) {}
+    std::string expected() const override { return m_inner.expected(); }
+    void scalar(JsonReader& r, void* target, const Scalar& value) const override {
+        std::optional<T>& o = *static_cast<std::optional<T>*>(target);
+        if (value.kind == Scalar::Kind::Null) {
+            o.reset();
+            return;
+        }
+        m_inner.scalar(r, &o.emplace(), value);
+    }
+    void object(JsonReader& r, void* target) const override {
+        m_inner.object(r, &static_cast<std::optional<T>*>(target)->emplace());
+    }
+    void array(JsonReader& r, void* target) const override {
+        m_inner.array(r, &static_cast<std::optional<T>*>(target)->emplace());
+    }
+    void member(JsonReader& r, void* target, std::string_view key) const override {
+        m_inner.member(r, &**static_cast<std::optional<T>*>(target), key);
+    }
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        m_inner.element(r, &**static_cast<std::optional<T>*>(target), index);
+    }
+    void end(JsonReader& r, void* target) const override {
+        m_inner.end(r, &**static_cast<std::optional<T>*>(target));
+    }
+
+private:
+    const Handler& m_inner;
+};
+
+// [x, y, z] into a gstub::Point3.
+class Point3Handler final : public Handler {
+public:
+    std::string expected() const override { return "three numbers [x, y, z] are expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        auto& p = *static_cast<gstub::Point3*>(target);
+        double* const parts[] = {&p.x, &p.y, &p.z};
+        if (index >= 3) {
+            r.refuse(expected());
+        }
+        r.read(numberHandler(), parts[index]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 3) {
+            r.refuse(expected());
+        }
+    }
+};
+
+// [u, v] into a gstub::PointUV.
+class PointUVHandler final : public Handler {
+public:
+    std::string expected() const override { return "two numbers [u, v] are expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t index) const override {
+        auto& p = *static_cast<gstub::PointUV*>(target);
+        if (index >= 2) {
+            r.refuse(expected());
+        }
+        r.read(numberHandler(), index == 0 ? &p.u : &p.v);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 2) {
+            r.refuse(expected());
+        }
+    }
+};
+
+const Handler& optionalPoint3Handler() {
+    static const OptionalHandler<gstub::Point3> h(the<Point3Handler>());
+    return h;
+}
+
+// {"origin", "zAxis", "xAxis"}, each [x, y, z] or null.
+class SurfaceCsysHandler final : public ObjectHandler<gstub::CsysSpec> {
+public:
+    SurfaceCsysHandler() : ObjectHandler({"origin", "zAxis", "xAxis"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, gstub::CsysSpec& c, int m) const override {
+        std::optional<gstub::Point3>* const parts[] = {&c.origin, &c.zAxis, &c.xAxis};
+        r.read(optionalPoint3Handler(), parts[m]);
+    }
+};
+
+// {"min", "max"}, each [u, v] or null.
+class BoxUVHandler final : public ObjectHandler<gstub::BoxUVSpec> {
+public:
+    BoxUVHandler() : ObjectHandler({"min", "max"}, false) {}
+
+protected:
+    void readMember(JsonReader& r, gstub::BoxUVSpec& b, int m) const override {
+        static const OptionalHandler<gstub::PointUV> corner(the<PointUVHandler>());
+        r.read(corner, m == 0 ? &b.min : &b.max);
+    }
+};
+
+// A surface: {"id", "type", and the members of its type}; in a B-spline
+// form (Form), a B-spline surface without "id" whose "type" may be left out.
+template <bool Form> class SurfaceHandler final : public ObjectHandler<SurfaceDesc> {
+    enum {
+        kId,
+        kType,
+        kTypeCode,
+        kCsys,
+        kParameterBox,
+        kRadius,
+        kHalfAngle,
+        kMajorRadius,
+        kMinorRadius,
+        kUPeriodic,
+        kVPeriodic,
+        kUDegree,
+        kVDegree,
+        kUKnots,
+        kVKnots,
+        kControlPoints,
+        kWeights,
+        kFirst,
+        kSecond,
+        kBsplineForm,
+        kMemberCount
+    };
+    struct Parts {
+        std::string type;
+        bool hasForm = false;
+        SurfaceDesc form;
+    };
+    using Kind = gstub::SurfaceKind;
+    // The kinds a member belongs to, as bits of 1 << kind; csys and the
+    // parameter box belong to every kind.
+    static unsigned kindsOf(int member) {
+        auto bit = [](Kind k) { return 1u << static_cast<unsigned>(k); };
+        switch (member) {
+        case kRadius:
+            return bit(Kind::Cylinder);
+        case kHalfAngle:
+            return bit(Kind::Cone);
+        case kMajorRadius:
+        case kMinorRadius:
+            return bit(Kind::Torus);
+        case kUPeriodic:
+        case kVPeriodic:
+            return bit(Kind::Torus) | bit(Kind::Bspline);
+        case kUDegree:
+        case kVDegree:
+        case kUKnots:
+        case kVKnots:
+        case kControlPoints:
+        case kWeights:
+            return bit(Kind::Bspline);
+        case kFirst:
+        case kSecond:
+            return bit(Kind::Ruled);
+        case kTypeCode:
+        case kBsplineForm:
+            return bit(Kind::Ruled) | bit(Kind::Other);
+        default:
+            return ~0u;
+        }
+    }
+
+public:
+    SurfaceHandler()
+        : ObjectHandler({"id",           "type",      "typeCode",  "csys",
+                         "parameterBox", "radius",    "halfAngle", "majorRadius",
+                         "minorRadius",  "uPeriodic", "vPeriodic", "uDegree",
+                         "vDegree",      "uKnots",    "vKnots",    "controlPoints",
+                         "weights",      "first",     "second",    "bsplineForm"}) {}
+
+protected:
+    void readMember(JsonReader& r, SurfaceDesc& d, int m) const override {
+        static const IdHandler id(kSurfaceIds, false);
+        static const IdHandler curve(kCurveIds, true);
+        static const OptionalHandler<gstub::CsysSpec> csys(the<SurfaceCsysHandler>());
+        static const OptionalHandler<gstub::BoxUVSpec> box(the<BoxUVHandler>());
+        static const ListHandler<double> reals(numberHandler(), "a list of numbers is expected");
+        static const OptionalHandler<std::vector<double>> optionalReals(reals);
+        static const ListHandler<std::optional<gstub::Point3>> points(
+            optionalPoint3Handler(), "a list of points [x, y, z] or null is expected");
+        static const OptionalHandler<std::vector<std::optional<gstub::Point3>>> optionalPoints(
+            points);
+        gstub::SurfaceSpec& s = d.spec;
+        Parts& parts = r.scratch<Parts>();
+        switch (m) {
+        case kId:
+            r.read(id, &d.id);
+            break;
+        case kType:
+            r.read(stringHandler(), &parts.type);
+            break;
+        case kTypeCode:
+            r.read(int32Handler(), &s.typeCode);
+            break;
+        case kCsys:
+            r.read(csys, &s.csys);
+            break;
+        case kParameterBox:
+            r.read(box, &s.parameterBox);
+            break;
+        case kRadius:
+            r.read(numberHandler(), &s.radius);
+            break;
+        case kHalfAngle:
+            r.read(numberHandler(), &s.halfAngle);
+            break;
+        case kMajorRadius:
+            r.read(numberHandler(), &s.majorRadius);
+            break;
+        case kMinorRadius:
+            r.read(numberHandler(), &s.minorRadius);
+            break;
+        // The torus's and the B-spline's flags are read into both; the
+        // kind keeps the one it uses.
+        case kUPeriodic:
+            r.read(int32Handler(), &s.uPeriodic);
+            break;
+        case kVPeriodic:
+            r.read(int32Handler(), &s.vPeriodic);
+            break;
+        case kUDegree:
+            r.read(int32Handler(), &s.spline.uDegree);
+            break;
+        case kVDegree:
+            r.read(int32Handler(), &s.spline.vDegree);
+            break;
+        case kUKnots:
+            r.read(optionalReals, &s.spline.uKnots);
+            break;
+        case kVKnots:
+            r.read(optionalReals, &s.spline.vKnots);
+            break;
+        case kControlPoints:
+            r.read(optionalPoints, &s.spline.controlPoints);
+            break;
+        case kWeights:
+            r.read(optionalReals, &s.spline.weights);
+            break;
+        case kFirst:
+            r.readOrNull(curve, &d.first, d.hasFirst);
+            break;
+        case kSecond:
+            r.readOrNull(curve, &d.second, d.hasSecond);
+            break;
+        case kBsplineForm:
+            r.readOrNull(the<SurfaceHandler<true>>(), &parts.form, parts.hasForm);
+            break;
+        }
+    }
+    void finish(JsonReader& r, SurfaceDesc& d) const override {
+        static const std::pair<const char*, Kind> kinds[] = {
+            {"plane", Kind::Plane}, {"cylinder", Kind::Cylinder}, {"cone", Kind::Cone},
+            {"torus", Kind::Torus}, {"bspline", Kind::Bspline},   {"ruled", Kind::Ruled},
+            {"other", Kind::Other},
+        };
+        Parts& parts = r.scratch<Parts>();
+        gstub::SurfaceSpec& s = d.spec;
+        if (Form) {
+            if (r.seen(kId)) {
+                refuseMember(r, kId, "a B-spline form has no id");
+            }
+            if (r.seen(kType) && parts.type != "bspline") {
+                refuseMember(r, kType, "a B-spline form is of type \"bspline\"");
+            }
+            s.kind = Kind::Bspline;
+        } else {
+            require(r, kId);
+            require(r, kType);
+            const auto* kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                            [&](const auto& k) { return parts.type == k.first; });
+            if (kind == std::end(kinds)) {
+                refuseMember(r, kType,
+                             "the type is one of \"plane\", \"cylinder\", \"cone\", \"torus\", "
+                             "\"bspline\", \"ruled\" and \"other\"");
+            }
+            s.kind = kind->second;
+        }
+        const unsigned bit = 1u << static_cast<unsigned>(s.kind);
+        for (int m = kTypeCode; m < kMemberCount; ++m) {
+            if (r.seen(m) && !(kindsOf(m) & bit)) {
+                refuseMember(r, m, "not a member of a surface of this type");
+            }
+        }
+        if (s.kind == Kind::Ruled || s.kind == Kind::Other) {
+            require(r, kTypeCode);
+        }
+        if (s.kind == Kind::Ruled && !gstub::IsRuledSurfaceType(s.typeCode)) {
+            refuseMember(r, kTypeCode, "a ruled surface's type code is 4 to 8 or 10 to 15");
+        }
+        if (s.kind == Kind::Bspline) {
+            s.spline.uPeriodic = s.uPeriodic;
+            s.spline.vPeriodic = s.vPeriodic;
+        }
+        if (parts.hasForm) {
+            s.bsplineForm = std::make_shared<const gstub::SurfaceSpec>(parts.form.spec);
+        }
+    }
+};
+
 // ---- Material and facet sets -----------------------------------------------
 
 // A material: {"name": text, "properties": {"<index>": value}}.
@@ -2153,7 +2461,8 @@ class ModelHandler final : public ObjectHandler<ModelDesc> {
         kEdgeItems,
         kAnnotations,
         kAnnotationElements,
-        kFeatures
+        kFeatures,
+        kSurfaces
     };
     struct Parts {
         std::int32_t format = 1;
@@ -2194,7 +2503,8 @@ public:
                          "edgeItems",
                          "annotations",
                          "annotationElements",
-                         "features"}) {}
+                         "features",
+                         "surfaces"}) {}
     std::string expected() const override { return "a JSON object is expected"; }
 
 protected:
@@ -2216,6 +2526,7 @@ protected:
         static const ListHandler<AnnotationDesc> annotations(the<AnnotationHandler>());
         static const ListHandler<AnnotationElementDesc> annotationElements(
             the<AnnotationElementHandler>());
+        static const ListHandler<SurfaceDesc> surfaces(the<SurfaceHandler<false>>());
         Parts& parts = r.scratch<Parts>();
         switch (m) {
         case kFormat:
@@ -2324,6 +2635,9 @@ protected:
             break;
         case kFeatures:
             r.read(features, &d.features);
+            break;
+        case kSurfaces:
+            r.read(surfaces, &d.surfaces);
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "granite/stub.h"
 #include "granite/stub_curves.h"
+#include "granite/stub_surfaces.h"
 #include "granite/xstring.h"
 
 #include <cstdint>
@@ -374,6 +375,15 @@ struct AnnotationElementDesc {
     std::int32_t annotation = 0; // id in annotations
 };
 
+// A surface of the model's surface list: faces name it by id.
+struct SurfaceDesc {
+    std::int32_t id = 0;
+    gstub::SurfaceSpec spec;
+    // A ruled surface's generators: the curves of these ids.
+    bool hasFirst = false, hasSecond = false;
+    std::int32_t first = 0, second = 0;
+};
+
 struct ModelDesc {
     std::string path;     // resolved path
     std::string fileName; // name on disk
@@ -397,6 +407,7 @@ struct ModelDesc {
     std::int32_t solidBody = 0; // id in bodies
     double angularTolerance = 0.0;
     double linearTolerance = 0.0;
+    std::vector<SurfaceDesc> surfaces;
     std::vector<FaceItemDesc> faceItems;
     std::vector<FaceItemDesc> edgeItems; // the same shape as face items
     bool hasBodyItems = false;
