@@ -58,7 +58,7 @@ DataReturnCodeEnum GrConeData::Center(double& x, double& y, double& z) const {
         return kDataNoObject;
     const Vector axis = GrVectorOf(*axis_);
     const double length = axis.Len();
-    if (1e-6 > length)
+    if (PROECodes::kMinConeAxisLength > length)
         return kDataNoObject;
     const Vector offset = axis / length * referenceDistance_;
     const xrchandle<KPoint3D> origin = frame_->GetOrigin();

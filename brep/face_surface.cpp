@@ -9,17 +9,15 @@
 #include "brep/toolkit_mutex.h"
 #include "brep/torus_data.h"
 #include "producer/file_errors.h"
+#include "producer/toolkit_codes.h"
 #include "zef/util.h"
 
 #include <cmath>
 
 using namespace ZEF;
+namespace Codes = ZEF::PROECodes;
 
 namespace {
-
-bool IsBsplineFormType(std::int32_t type) {
-    return (type >= 4 && type <= 8) || (type >= 10 && type <= 15);
-}
 
 // The surface's B-spline form; empty when the toolkit gives none or fails.
 xrchandle<KBsplsrf> BsplineForm(const xrchandle<KSurface>& surface) {
@@ -47,25 +45,25 @@ std::unique_ptr<ISurfaceData> GrCreateSurfaceData(const xrchandle<KSurface>& sur
         return nullptr;
     const std::int32_t type = surface->GetSurfaceType();
     switch (type) {
-    case kGrSurfacePlane:
+    case Codes::kSurfaceTypePlane:
         return std::make_unique<GrPlaneData>(xrchandle_cast<KPlane>(surface), face, faceId);
-    case kGrSurfaceCylinder:
+    case Codes::kSurfaceTypeCylinder:
         return std::make_unique<GrCylinderData>(xrchandle_cast<KCylinder>(surface), face, faceId);
-    case kGrSurfaceCone:
+    case Codes::kSurfaceTypeCone:
         return std::make_unique<GrConeData>(xrchandle_cast<KCone>(surface), face, faceId);
-    case kGrSurfaceTorus: {
+    case Codes::kSurfaceTypeTorus: {
         const xrchandle<KTorus> torus = xrchandle_cast<KTorus>(surface);
         const double major = torus ? std::fabs(torus->GetMajorRadius()) : 0.0;
-        if (major * ScaleFactorOf(face) >= kGrMinTorusMajorRadius)
+        if (major * ScaleFactorOf(face) >= Codes::kMinTorusMajorRadius)
             return std::make_unique<GrTorusData>(torus, face, faceId);
         return std::make_unique<GrSphereData>(torus, face, faceId);
     }
-    case kGrSurfaceBspline:
+    case Codes::kSurfaceTypeBspline:
         return std::make_unique<GrNurbSurfData>(xrchandle_cast<KBsplsrf>(surface), face, faceId);
     default:
         break;
     }
-    if (!IsBsplineFormType(type))
+    if (!Codes::IsBsplineFormSurfaceType(type))
         return nullptr;
     const xrchandle<KBsplsrf> form = BsplineForm(surface);
     if (!form)

@@ -15,16 +15,6 @@
 #include <cstdint>
 #include <memory>
 
-// Surface type codes of the toolkit.
-constexpr std::int32_t kGrSurfacePlane = 0;
-constexpr std::int32_t kGrSurfaceCylinder = 1;
-constexpr std::int32_t kGrSurfaceCone = 2;
-constexpr std::int32_t kGrSurfaceTorus = 3;
-constexpr std::int32_t kGrSurfaceBspline = 9;
-// The smallest major radius, in the model's scaled length, of a torus that
-// is not a sphere.
-constexpr double kGrMinTorusMajorRadius = 1e-6;
-
 // Builds the surface data of `face` (its owner; the face number becomes the
 // surface's number) over `surface`, under the toolkit lock. Null for a type
 // without a kind of surface data, and for a B-spline form that the toolkit

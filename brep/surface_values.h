@@ -3,6 +3,7 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/toolkit_codes.h"
 #include "zef/values.h"
 
 inline void GrWrite(double& x, double& y, double& z, double vx, double vy, double vz) {
@@ -31,8 +32,7 @@ inline ZEF::Vector GrVectorOf(const KVector3D& v) {
     return ZEF::Vector(v.X(), v.Y(), v.Z());
 }
 
-// A minor radius of exactly zero (-0.0 included) is answered as this value.
-constexpr double kGrZeroRadius = -1e-9;
+// A minor radius of exactly zero (-0.0 included) is answered as -1e-9.
 inline double GrNonZeroRadius(double radius) {
-    return radius == 0.0 ? kGrZeroRadius : radius;
+    return radius == 0.0 ? ZEF::PROECodes::kZeroMinorRadius : radius;
 }

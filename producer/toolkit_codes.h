@@ -74,5 +74,24 @@ constexpr std::uint32_t kFirstVertexId = 0x80000000u;
 // Vertex data ids are made in this mode only.
 constexpr int kVertexDataIdMode = 2;
 
+// ---- surface types (KSurface::GetSurfaceType)
+constexpr std::int32_t kSurfaceTypePlane = 0;
+constexpr std::int32_t kSurfaceTypeCylinder = 1;
+constexpr std::int32_t kSurfaceTypeCone = 2;
+constexpr std::int32_t kSurfaceTypeTorus = 3;
+constexpr std::int32_t kSurfaceTypeBspline = 9;
+// The types offered through their B-spline form: 4 to 8 and 10 to 15.
+constexpr bool IsBsplineFormSurfaceType(std::int32_t type) {
+    return (type >= 4 && type <= 8) || (type >= 10 && type <= 15);
+}
+// A torus whose major radius times the model's scale factor is below this
+// is a sphere.
+constexpr double kMinTorusMajorRadius = 1e-6;
+// A sphere's or a torus's minor radius of exactly zero is answered
+// as this.
+constexpr double kZeroMinorRadius = -1e-9;
+// A cone's axis shorter than this gives no centre.
+constexpr double kMinConeAxisLength = 1e-6;
+
 } // namespace PROECodes
 } // namespace ZEF

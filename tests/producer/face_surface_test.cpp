@@ -3,7 +3,7 @@
 // kinds and the toolkit errors around it.
 #include "brep/face_surface.h"
 #include "granite/stub_surfaces.h"
-#include "support/part_pass.h"
+#include "support/pass_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ SurfaceSpec WithForm(std::int32_t type) {
     return spec;
 }
 
-class FaceSurfaceChoice : public zeftest::PartPassTest {
+class FaceSurfaceChoice : public zeftest::PassFixture {
 protected:
     // The solid body of a part in units of `unitFactor` metres: its model
     // scale factor is 100 times that.

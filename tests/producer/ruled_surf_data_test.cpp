@@ -4,12 +4,12 @@
 #include "brep/ruled_surf_data.h"
 #include "granite/stub_surfaces.h"
 #include "support/stand_in.h"
+#include "support/toolkit_lock.h"
 #include "zef/curve.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -107,14 +107,7 @@ TEST_F(RuledSurfData, AFailedGeneratorIsAskedAgain) {
         xrcunirelease(error);
     }
     EXPECT_TRUE(thrown);
-    std::atomic<bool> free{false};
-    std::thread([&] {
-        if (GrToolkitMutex.try_lock()) {
-            free = true;
-            GrToolkitMutex.unlock();
-        }
-    }).join();
-    EXPECT_TRUE(free) << "the lock is released on the way out";
+    EXPECT_TRUE(zeftest::ToolkitLockIsFree()) << "the lock is released on the way out";
     EXPECT_EQ(ruled.FirstCurve(curve), kDataSuccess);
     EXPECT_NE(curve, nullptr);
 }
@@ -161,6 +154,18 @@ TEST_F(RuledSurfData, FlagsAndSharedAnswers) {
         EXPECT_EQ(r->IsPeriodic(u, v), kDataSuccess);
         EXPECT_FALSE(u || v);
     }
+}
+
+TEST_F(RuledSurfData, TheSurfaceAndItsCurvesReleaseUnderTheLock) {
+    auto ruled = std::make_unique<GrRuledSurfData>(
+        Ruled(gstub::MakeCurve(Line(31)), gstub::MakeCurve(Line(32))), nullptr, 13);
+    ICurveData* curve = nullptr;
+    ASSERT_EQ(ruled->FirstCurve(curve), kDataSuccess);
+    ASSERT_EQ(ruled->SecondCurve(curve), kDataSuccess);
+    zeftest::ReleaseWatch watch;
+    ruled.reset();
+    EXPECT_GT(watch.Locked(), 0);
+    EXPECT_EQ(watch.Unlocked(), 0);
 }
 
 } // namespace

@@ -8,33 +8,20 @@
 #include "brep/torus_data.h"
 #include "granite/stub_surfaces.h"
 #include "support/stand_in.h"
+#include "support/toolkit_lock.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
 using gstub::SurfaceKind;
 using gstub::SurfaceSpec;
 using namespace ZEF;
-
-bool LockIsFree() {
-    std::atomic<bool> taken{false};
-    std::thread other([&] {
-        if (GrToolkitMutex.try_lock()) {
-            taken = true;
-            GrToolkitMutex.unlock();
-        }
-    });
-    other.join();
-    return taken;
-}
 
 gstub::CsysSpec Frame(gstub::Point3 origin, gstub::Point3 z = {0, 0, 1},
                       gstub::Point3 x = {1, 0, 0}) {
@@ -724,8 +711,49 @@ TEST_F(SurfaceData, ToolkitErrorsPassOutWithTheLockAndHandlesReleased) {
         }
         gstub::ClearFaults();
         EXPECT_TRUE(thrown);
-        EXPECT_TRUE(LockIsFree());
+        EXPECT_TRUE(zeftest::ToolkitLockIsFree());
         EXPECT_EQ(gstub::GetCounters().callerReferences, 0);
+    }
+}
+
+TEST_F(SurfaceData, HandlesAreReleasedUnderTheLock) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        SurfaceSpec spec = kind.kind == SurfaceKind::Bspline ? Bicubic() : Spec(kind.kind);
+        std::unique_ptr<ISurfaceData> surface = kind.make(&spec, 5);
+        ParameterBox box;
+        surface->ParameterRange(box);
+        zeftest::ReleaseWatch watch;
+        surface.reset();
+        EXPECT_GT(watch.Locked(), 0);
+        EXPECT_EQ(watch.Unlocked(), 0);
+    }
+    // A constructor that fails part-way releases what it took under the lock.
+    for (const char* op : {"GetHalfAngle", "GetControlPoints"}) {
+        SCOPED_TRACE(op);
+        const bool cone = std::string(op) == "GetHalfAngle";
+        const xrchandle<KSurface> surface =
+            gstub::MakeSurface(cone ? Spec(SurfaceKind::Cone) : Bicubic());
+        const xrchandle<KCone> asCone = xrchandle_cast<KCone>(surface);
+        const xrchandle<KBsplsrf> asSpline = xrchandle_cast<KBsplsrf>(surface);
+        gstub::FailWithKernelError(op, 42);
+        xthrowable* error = nullptr;
+        {
+            zeftest::ReleaseWatch watch;
+            try {
+                if (cone)
+                    GrConeData(asCone, nullptr, 5);
+                else
+                    GrNurbSurfData(asSpline, nullptr, 5);
+            } catch (xthrowable* thrown) {
+                error = thrown;
+            }
+            EXPECT_GT(watch.Locked(), 0);
+            EXPECT_EQ(watch.Unlocked(), 0);
+        }
+        gstub::ClearFaults();
+        ASSERT_NE(error, nullptr);
+        xrcunirelease(error);
     }
 }
 
