@@ -52,6 +52,11 @@ void QuietToolkit() {
 
 void BeginInput() {
     gstub::Reset();
+    // Files of earlier inputs go, so that each input stands alone and a
+    // finding comes back from its own bytes.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchDir(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 void RunPass(const std::string& path, zefhost::DriverOptions& options) {

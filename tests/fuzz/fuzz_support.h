@@ -22,7 +22,8 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
 
 // Turns the toolkit's call log off: it only grows while fuzzing.
 void QuietToolkit();
-// Starts a fresh toolkit session for the next input.
+// Starts a fresh toolkit session and an empty scratch folder for the next
+// input.
 void BeginInput();
 // Runs the whole host pass on `path`. A host exception is an outcome; a
 // toolkit error is one only when it comes from a call after BeginProcess and
