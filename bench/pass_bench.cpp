@@ -131,6 +131,9 @@ std::map<std::string, Model> g_models;
 
 zefhost::DriverOptions PassOptions() {
     zefhost::DriverOptions o;
+    // Both kinds of PMI, so that the pass converts the annotations fully.
+    o.extensionDataTypeIds = {zefhost::ExtensionDataTypeId("semantic-pmi"),
+                              zefhost::ExtensionDataTypeId("visual-pmi")};
     return o;
 }
 
@@ -271,6 +274,23 @@ private:
         benchmark::DoNotOptimize(key.data());
     }
 
+    // One object per annotation (its callout) and per annotation plane.
+    void Annotations(const xrchandle<KList>& elements, const ZEF::UTF8String& owner) {
+        if (!elements)
+            return;
+        for (std::int32_t i = 0; i < elements->GetCount(); ++i) {
+            const KAnnotationElement* element = KAnnotationElement::cast(elements->GetItem(i));
+            const xrchandle<KAnnotation> annotation =
+                element && element->HasAnnotation() ? element->GetAnnotation() : nullptr;
+            if (!annotation)
+                continue;
+            Make(owner, "Callout", i);
+            const xrchandle<KAnnotationPlane> plane = annotation->GetAnnotationPlane();
+            if (plane && plane->GetCsys())
+                Make(owner, "AnnotationPlane", i);
+        }
+    }
+
     void Walk(const xrchandle<KWModel>& model, const ZEF::UTF8String& id) {
         if (!seen_.insert(model.get()).second)
             return;
@@ -285,6 +305,7 @@ private:
             Items(model->ModelDatumPlaneList(), id, "Plane");
             Items(model->ModelFacetList(), id, "Mesh");
             Items(model->ModelLayerList(), id, "Layer");
+            Annotations(model->GetAnnotationElements(), id);
             return;
         }
         const xrchandle<KList> components = assembly->GetComponents();

@@ -4,6 +4,7 @@
 #include "document/part_builders.h"
 #include "document/style.h"
 #include "document/work_features.h"
+#include "pmi/annotation_converter.h"
 #include "pmi/part_scope_data.h"
 #include "producer/change_key.h"
 #include "producer/hand_over.h"
@@ -199,7 +200,12 @@ void PROEPart::BuildWorkFeatures() {
 }
 
 void PROEPart::BuildAnnotations() {
-    PROEUtil::BuildAnnotations(model_, *this);
+    if (!pass_) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    PROEAnnotationConverter converter(model_, *this, *pass_);
+    converter.Convert();
 }
 
 void PROEPart::BuildLayers() {

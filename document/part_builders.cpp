@@ -6,8 +6,6 @@
 namespace ZEF {
 namespace PROEUtil {
 
-void BuildAnnotations(const xrchandle<KWModel>&, PROEPart&) {}
-
 bool ReadPartMaterial(const xrchandle<KWModel>& model, ExtensionDataContent& content) {
     PROEPartMaterial material;
     if (!material.Populate(model) || material.Content().IsEmpty())

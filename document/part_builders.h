@@ -1,7 +1,6 @@
 // The builders that a part calls beyond its own code: the body, work-feature,
-// mesh and layer builders (their own headers), the material, and the
-// annotations, which come with their own change and build nothing until
-// then.
+// mesh and layer builders (their own headers) and the material. The
+// annotations are the converter's (pmi/annotation_converter.h).
 #pragma once
 
 #include "document/body_builders.h"
@@ -21,10 +20,6 @@ namespace ZEF {
 class PROEPart;
 
 namespace PROEUtil {
-
-// The annotation callouts of the part's model, added to the part
-// (PROEPart::AddChild). Comes with the annotations.
-void BuildAnnotations(const xrchandle<KWModel>& model, PROEPart& part);
 
 // The part's physical material as extension data; false when the model has
 // none.

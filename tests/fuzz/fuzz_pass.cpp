@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zefhost::DriverOptions options;
     options.produceFileForComponent = (data[0] & 0x10) != 0;
     options.produceRefFileInfo = (data[0] & 0x20) != 0;
+    if ((data[0] & 0x40) != 0)
+        options.extensionDataTypeIds = {zefhost::ExtensionDataTypeId("semantic-pmi"),
+                                        zefhost::ExtensionDataTypeId("visual-pmi")};
     zeffuzz::RunPass(path, options);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "support/model_dir.h"
 #include "support/stand_in.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,14 +87,22 @@ TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
         EXPECT_EQ(kinds["PolygonMesh"], c.parts);
         EXPECT_EQ(kinds["Layer"], c.parts);
         EXPECT_EQ(kinds["WorkPoint"], c.parts * o.datumPoints);
-        EXPECT_EQ(kinds["WorkPlane"], c.parts * o.datumPlanes);
+        // Each part's note lies in a plane of its own.
+        EXPECT_EQ(kinds["WorkPlane"], c.parts * (o.datumPlanes + 1));
+        EXPECT_EQ(kinds["AnnotationCallout"], c.parts);
 
         // The lean pass reaches what the described run reaches.
         gstub::Reset();
         const zefhost::PassRecord pass = zefhost::Pass(m.rootPath, zefhost::DriverOptions(), true);
         EXPECT_FALSE(pass.failed);
         EXPECT_EQ(pass.objects, run.objects.size());
-        EXPECT_EQ(pass.keyLengths.size(), run.objects.size());
+        // Callouts answer no change key (the host's default).
+        const auto keyed =
+            std::count_if(run.objects.begin(), run.objects.end(),
+                          [](const zefhost::ObjectRecord& r) { return bool(r.changeKey); });
+        EXPECT_EQ(pass.keyLengths.size(), static_cast<std::size_t>(keyed));
+        EXPECT_EQ(keyed + kinds["AnnotationCallout"],
+                  static_cast<std::ptrdiff_t>(run.objects.size()));
     }
 }
 

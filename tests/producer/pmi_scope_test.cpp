@@ -176,11 +176,13 @@ std::string Points(int n, int firstId = 1) {
 }
 
 TEST_F(Scope, NamedIdsCountTheChildrenAndNeverMeetAnotherId) {
-    ASSERT_TRUE(Begin(Points(5, 101) + R"(, "annotations": [
+    // The part converts nothing itself: the test names the annotations.
+    BeginFiltered(Points(5, 101) + R"(, "annotations": [
         {"id": 1, "kind": "note"}, {"id": 2, "kind": "dimension", "name": "D"},
         {"id": 3, "kind": "gtol"}, {"id": 4, "kind": "gtol", "name": "G"}, {"id": 5}],
       "annotationElements": [{"type": 1, "annotation": 1}, {"type": 5, "annotation": 2},
-        {"type": 3, "annotation": 3}, {"type": 3, "annotation": 4}, {"type": 9, "annotation": 5}]})"));
+        {"type": 3, "annotation": 3}, {"type": 3, "annotation": 4}, {"type": 9, "annotation": 5}]})",
+                  ZEF::FilterOptions::kWantPMI, false);
     PROEPartScopeData& scope = ScopeData();
     ASSERT_EQ(Part().ChildCount(), 5u);
     UTF8String id;

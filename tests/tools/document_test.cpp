@@ -182,3 +182,84 @@ TEST(Document, ToolkitErrorsWhileThePartIsBuiltEndTheProcessWithCode10) {
 }
 
 } // namespace
+
+namespace {
+
+// The annotated sample: the note's callout on a plane of its own, with its
+// semantic and visual PMI when the host asks for them.
+TEST(Document, TheNoteOfTheAnnotatedSampleBecomesACalloutWithPmi) {
+    Outcome o = InspectJson("--want semantic-pmi --want visual-pmi " + Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    const auto callouts = OfKind(o.json, "AnnotationCallout");
+    ASSERT_GE(callouts.size(), 1u);
+    const auto& note = callouts[0];
+    EXPECT_EQ(note.at("id"), "annotated.prt%7CPart|ANNOT_NOTE:1");
+    EXPECT_EQ(note.at("name"), "ANNOT_NOTE:1");
+    std::map<std::string, nlohmann::json> planes; // by name
+    for (const auto& plane : OfKind(o.json, "WorkPlane"))
+        planes[plane.at("name")] = plane;
+    ASSERT_EQ(planes.count("ANNOT_PLANE"), 1u);
+    ASSERT_EQ(planes.count("TOP"), 1u);
+    const auto& made = planes["ANNOT_PLANE"];
+    EXPECT_EQ(note.at("facts").at("annotationPlane"), made.at("id"));
+    EXPECT_EQ(made.at("facts").at("position"), nlohmann::json::parse("[0.0, 0.0, 5.0]"));
+    EXPECT_EQ(made.at("facts").at("normal"), nlohmann::json::parse("[0.0, 1.0, 0.0]"));
+
+    const auto& pmi = note.at("facts").at("pmi");
+    const nlohmann::json semantic = nlohmann::json::parse(R"([
+        {"type": "ShapeAspect", "id": "singleShapeAspect:22", "name": "singleShapeAspect:22",
+         "items": [{"path": [")" + planes["TOP"].at("id").get<std::string>() +
+                                                          R"("],
+                    "subEntity": ""}]},
+        {"type": "SimpleNote", "id": "ANNOT_NOTE:1", "name": "ANNOT_NOTE:1",
+         "value": "DEBURR ALL EDGES", "target": "singleShapeAspect:22"}])");
+    EXPECT_EQ(pmi.at("semantic"), semantic) << pmi.dump(1);
+    EXPECT_EQ(pmi.at("idSets").at("simpleNote"), nlohmann::json::array({"ANNOT_NOTE:1"}));
+    const auto& visual = pmi.at("visual");
+    ASSERT_EQ(visual.size(), 1u);
+    EXPECT_EQ(visual[0].at("type"), "VisualSimpleNote");
+    EXPECT_EQ(visual[0].at("semanticId"), "ANNOT_NOTE:1");
+    const auto& items = visual[0].at("items");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].at("anchor"), nlohmann::json::parse("[10.0, 10.0, 5.0]"));
+    EXPECT_EQ(items[0].at("angle"), 90.0);
+    EXPECT_EQ(items[0].at("lines"), nlohmann::json::parse(R"([{"text": "DEBURR ALL EDGES"}])"));
+    EXPECT_EQ(items[1].at("breaks"),
+              nlohmann::json::parse(R"([{"segments": [[[10.0, 0.0, 20.0], [10.0, 10.0, 5.0]]]}])"));
+    EXPECT_EQ(items[2].at("type"), "TextAttributes");
+
+    // Without the request: the callout and its plane, no PMI.
+    o = InspectJson(Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_FALSE(OfKind(o.json, "AnnotationCallout").empty());
+    EXPECT_FALSE(OfKind(o.json, "AnnotationCallout")[0].at("facts").contains("pmi"));
+    EXPECT_TRUE(OfKind(o.json, "AnnotationCallout")[0].at("facts").contains("annotationPlane"));
+    // Annotations declined: no callout and no annotation plane.
+    o = InspectJson("--filter WantPMI=no " + Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(OfKind(o.json, "AnnotationCallout").empty());
+    EXPECT_EQ(OfKind(o.json, "WorkPlane").size(), 3u);
+    // Work planes declined: the callout has no plane.
+    o = InspectJson("--filter WantWorkPlanes=no " + Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_FALSE(OfKind(o.json, "AnnotationCallout").empty());
+    EXPECT_FALSE(OfKind(o.json, "AnnotationCallout")[0].at("facts").contains("annotationPlane"));
+    EXPECT_TRUE(OfKind(o.json, "WorkPlane").empty());
+}
+
+// A toolkit error while a note is converted ends the pass as a file
+// exception of code 0 for the part's file.
+TEST(Document, AToolkitErrorInANoteEndsThePass) {
+    const zeftest::ModelDir dir;
+    const std::string path =
+        dir.WriteModel("faulty.prt", "#UGC:2 PART",
+                       R"({"annotations": [{"id": 1, "kind": "note", "lines": ["A"]}],
+            "annotationElements": [{"type": 1, "annotation": 1}],
+            "faults": [{"op": "GetTextLines", "kernel": 10100}]})");
+    const Outcome o = InspectJson("--want semantic-pmi " + path);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.json.at("error").at("exception"), "FileException");
+    EXPECT_EQ(o.json.at("error").at("code"), 0);
+}
+
+} // namespace

@@ -227,6 +227,7 @@ TEST(ProeInspect, EverySampleOpens) {
         {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
         {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
         {"rig.asm", true},       {"arm.asm", true},     {"block.prt", false},
+        {"annotated.prt", false},
     };
     // broken.prt ends in code 4; gappy.asm reports its missing washer.
     std::set<std::string> covered = {"broken.prt", "gappy.asm"};

@@ -173,6 +173,24 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
                               {"normal", json::array({0, 0, i % 2 ? -1 : 1})}});
         model["facetSets"] = json::array({{{"id", 1}, {"vertices", vertices}, {"facets", facets}}});
     }
+    if (o.note && o.datumPlanes > 0) {
+        const json at = Point(r, 50);
+        const json on = Point(r, 50);
+        model["annotations"] = json::array(
+            {{{"id", 1},
+              {"kind", "note"},
+              {"lines", json::array({"NOTE " + name})},
+              {"references", json::array({{{"type", 8}, {"position", at}},
+                                          {{"type", 7}, {"entity", 300}, {"position", on}}})},
+              {"plane",
+               {{"csys",
+                 {{"origin", at},
+                  {"zAxis", json::array({0, 1, 0})},
+                  {"xAxis", json::array({1, 0, 0})}}},
+                {"textAngle", 0}}}}});
+        model["annotationElements"] =
+            json::array({{{"type", 1}, {"sourceId", 1}, {"annotation", 1}}});
+    }
     if (o.layer && !layerItems.empty())
         // Not number 1: a layer's object id and that of facet set 1 would
         // be the same text.
@@ -222,7 +240,8 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
         o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
         throw std::invalid_argument("generator options out of range");
     GeneratedModel out;
-    out.notProduced = {"curves of edges and surfaces of faces", "annotations"};
+    out.notProduced = {"curves of edges and surfaces of faces",
+                       "dimensions, tolerances and datum tags"};
     Random random(o.seed);
     fs::create_directories(folder);
     Writer writer(folder, o.filesPerFolder, out);

@@ -26,6 +26,9 @@ struct GeneratorOptions {
     int meshTriangles = 4;
     // A layer that lists the part's datum planes.
     bool layer = true;
+    // A note on the first datum plane (an attachment point, one reference to
+    // the plane and a plane of its own), when the part has a datum plane.
+    bool note = true;
 };
 
 struct GeneratedModel {
