@@ -6,10 +6,10 @@
 //
 // The conversion of each kind of annotation is a member of its own file:
 // notes (pmi/notes.cpp), references, shape aspects and leaders
-// (pmi/annotation_references.cpp); dimensions, tolerances, their frames and
-// the datum tags are the seams of pmi/annotation_converter_seams.cpp.
-// Toolkit errors are not caught: they leave Convert with everything made
-// until then handed over and nothing held.
+// (pmi/annotation_references.cpp), dimensions (pmi/dimensions.cpp), tolerances
+// (pmi/geometric_tolerances.cpp), their frames (pmi/frames.cpp) and the datum tags
+// (pmi/datum_conversion.cpp). Toolkit errors are not caught: they leave Convert with everything
+// made until then handed over and nothing held.
 #pragma once
 
 #include "granite/granite.h"
@@ -20,6 +20,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -87,14 +88,49 @@ public:
     PMI3DAExtensionData::ShapeAspect* TargetShapeAspect(const std::vector<PmiReference>& references,
                                                         const UTF8String& owner);
 
-    // ---- Seams of the later kinds (pmi/annotation_converter_seams.cpp)
+    // ---- Dimensions, tolerances, frames and datum tags (their own files)
     void CollectDatumTags();
     void ConvertDimension(xrchandle<KDimension> dimension);
     void ConvertGeometricTolerance(xrchandle<KGtolerance> gtol);
+    // ---- Tolerances (pmi/geometric_tolerances.cpp)
+    // The callout of the tolerance converted last, when the tolerance joins
+    // it by either group key; null (the assertion hook consulted) otherwise.
+    PROEAnnotationCallout* FindGroupCallout(xrchandle<KGtolerance> gtol);
+    // What a tolerance's semantic object adds to the dimension links once
+    // the store has accepted it.
+    struct DimensionLink {
+        bool listed = false;         // kinds 0, 3, 4: an entry of DimensionGtolList
+        UTF8String dimensionLocalId; // the owning dimension's local id; empty for none
+    };
+    // The tolerance's semantic object (null for a characteristic outside 1
+    // to 14), with its id and, for kinds other than 0, 3 and 4, its
+    // toleranced shape aspect; `link` says what the caller records after
+    // the store accepted it.
+    std::unique_ptr<PMI3DAExtensionData::GeometricTolerance>
+    CreateGeometricTolerance(const UTF8String& localId, xrchandle<KGtolerance> gtol,
+                             PROEAnnotationCallout& callout,
+                             const std::vector<PmiReference>& references, DimensionLink& link);
     void ResolveDimensionTolerances();
     void ResolveDatumReferences();
     void BuildVisualGeometricTolerance(const UTF8String& calloutId,
                                        const std::vector<xrchandle<KGtolerance>>& gtols);
+    // ---- Datum tags (pmi/datum_conversion.cpp)
+    // Records the datum references (or, for a tolerance with a text, the
+    // datum texts) of the list, and converts what they name.
+    void ResolveDatumReferenceList(xrchandle<KList> references);
+    void ResolveDatumTexts(xrchandle<KTextList> texts);
+    void RegisterDatumReference(const DatumReferenceRecord& reference);
+    // The record's callout with its datum feature, datum and visual datum;
+    // nothing for a record converted before.
+    void ConvertDatumTag(DatumTagRecord& record);
+    // ---- Frames (pmi/frames.cpp)
+    // The rows of tolerance `gtol` in its group's frame; `first` is the
+    // group's first tolerance, empty for the first itself.
+    std::unique_ptr<PMI3DAExtensionData::CompositeFrameRow>
+    BuildCompositeFrameRow(const xrchandle<KGtolerance>& gtol, const xrchandle<KGtolerance>& first);
+    std::unique_ptr<PMI3DAExtensionData::SingleFrameRow>
+    BuildSingleFrameRow(const xrchandle<KGtolerance>& gtol, const xrchandle<KGtolerance>& first,
+                        std::int32_t n);
 
     // What the kinds' steps share.
     PROEPart& Part() const { return part_; }

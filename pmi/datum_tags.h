@@ -3,6 +3,7 @@
 // here and converted into one callout.
 #pragma once
 
+#include "granite/granite.h"
 #include "zef/strings.h"
 
 #include <cstddef>
@@ -50,6 +51,9 @@ public:
     void MapSubEntity(std::int32_t itemId, std::int32_t axisId) {
         subEntities_.emplace(itemId, axisId);
     }
+    // Maps the items of the model's datum-axis features (type 926) to their
+    // axes (pmi/datum_conversion.cpp).
+    void MapSubEntities(const xrchandle<KWModel>& model);
 
 private:
     std::map<std::int32_t, std::size_t> idIndex_;

@@ -1,15 +1,19 @@
 #include "pmi/dimensions.h"
 
+#include "pmi/annotation_callout.h"
+#include "pmi/annotation_converter.h"
+#include "pmi/part_scope_data.h"
 #include "pmi/pmi_numbers.h"
 #include "pmi/pmi_reference.h"
+#include "pmi/pmi_store.h"
+#include "zef/util.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace ZEF {
 
-using PMI3DAExtensionData::SymbolTypeEnum;
-using PMI3DAExtensionData::TextElementBase;
+using namespace PMI3DAExtensionData;
 
 namespace {
 
@@ -91,6 +95,93 @@ void DimensionText(PMI3DAExtensionData::VisualGDTTextItem* item, xrchandle<KDime
     dimension.release();
     if (std::unique_ptr<TextElementBase> line = DimensionTextElement(values)) {
         item->AddGdtTextLine(line.release());
+    }
+}
+
+namespace {
+
+// The semantic dimension of a class with its targets; null for class 0
+// (the assertion hook is consulted).
+std::unique_ptr<PMIBase> NewDimension(int dimensionClass, const ShapeAspect* first,
+                                      const ShapeAspect* second) {
+    switch (dimensionClass) {
+    case kDimensionClassLocation:
+    case kDimensionClassAngularLocation: {
+        std::unique_ptr<DimensionalLocation> location =
+            dimensionClass == kDimensionClassLocation ? std::make_unique<DimensionalLocation>()
+                                                      : std::make_unique<AngularLocation>();
+        if (first) {
+            location->SetRelatingTargetId(first->Id());
+        }
+        if (second) {
+            location->SetRelatedTargetId(second->Id());
+        }
+        return location;
+    }
+    case kDimensionClassSize:
+    case kDimensionClassAngularSize: {
+        std::unique_ptr<DimensionalSize> size = dimensionClass == kDimensionClassSize
+                                                    ? std::make_unique<DimensionalSize>()
+                                                    : std::make_unique<AngularSize>();
+        if (first) {
+            size->SetTargetId(first->Id());
+        }
+        return size;
+    }
+    default:
+        AssertOption::IsAssertEnabled();
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void PROEAnnotationConverter::ConvertDimension(xrchandle<KDimension> dimension) {
+    const xrchandle<KAnnotation> annotation = dimension;
+    UTF8String localId;
+    PROEAnnotationCallout* callout = CreateCallout(annotation, localId);
+    const UTF8String calloutId = callout->Id();
+    AnnotationIdToCalloutIdMap().emplace(localId, calloutId);
+    AnnotationPlane(dimension->GetAnnotationPlane(), *callout);
+    if (!WantsSemantic() && !WantsVisual()) {
+        return;
+    }
+    PmiStore& store = ScopeData().PmiStore();
+
+    // Only the semantic dimension reads the references: the visual one has
+    // no leaders.
+    if (WantsSemantic() && dimension->HasReferences()) {
+        if (xrchandle<KList> list = dimension->GetReferences()) {
+            PmiReference attachment;
+            std::vector<PmiReference> references;
+            CollectReferences(attachment, references, std::move(list));
+            const std::int32_t type = dimension->GetType();
+            const int dimensionClass = ClassifyDimension(references, type);
+            if (type != PROEDimensionTypes::kNoSemantic) {
+                const bool location = dimensionClass == kDimensionClassLocation ||
+                                      dimensionClass == kDimensionClassAngularLocation;
+                const ShapeAspect* first = nullptr;
+                const ShapeAspect* second = nullptr;
+                if (dimensionClass != kDimensionClassNone) {
+                    first = ShapeAspectFor(references[0], calloutId);
+                    if (location) {
+                        second = ShapeAspectFor(references[1], calloutId);
+                    }
+                }
+                if (std::unique_ptr<PMIBase> made = NewDimension(dimensionClass, first, second)) {
+                    made->SetId(localId);
+                    store.Register(calloutId, std::move(made));
+                }
+            }
+        }
+    }
+
+    if (WantsVisual()) {
+        auto visual = std::make_unique<VisualDimension>();
+        auto item = std::make_unique<VisualGDTTextItem>();
+        DimensionText(item.get(), dimension);
+        visual->AddItem(item.release());
+        store.AddVisual(calloutId, visual.release());
     }
 }
 

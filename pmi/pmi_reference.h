@@ -45,6 +45,10 @@ public:
     PmiReference() = default;
     // Read from the toolkit reference, which is released.
     explicit PmiReference(xrchandle<KReference> reference);
+    // A record made by the conversion itself (a synthetic attachment).
+    PmiReference(std::uint32_t type, const PmiReferenceKey& key,
+                 const PMI3DAExtensionData::Point3d& position, const Vector& direction)
+        : type_(type), key_(key), position_(position), direction_(direction) {}
 
     // Type 8 is the annotation's attachment.
     static constexpr std::uint32_t kAttachmentType = 8;

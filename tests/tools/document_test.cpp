@@ -263,3 +263,139 @@ TEST(Document, AToolkitErrorInANoteEndsThePass) {
 }
 
 } // namespace
+
+namespace {
+
+// The annotated sample's dimensions, tolerances and datums, by label.
+TEST(Document, TheAnnotatedSamplesDimensionsTolerancesAndDatums) {
+    using nlohmann::json;
+    Outcome o = InspectJson("--want semantic-pmi --want visual-pmi " + Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    std::map<std::string, json> planes; // by name
+    for (const auto& plane : OfKind(o.json, "WorkPlane"))
+        planes[plane.at("name")] = plane;
+    const auto callouts = OfKind(o.json, "AnnotationCallout");
+    std::vector<std::string> labels;
+    std::map<std::string, json> byLabel;
+    for (const auto& c : callouts) {
+        labels.push_back(c.at("name"));
+        byLabel[c.at("name")] = c;
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"ANNOT_NOTE:1", "d1", "ANNOT_NIL:1", "d2",
+                                                "ANNOT_NIL:2", "A", "B"}));
+    const std::string part = "annotated.prt%7CPart|";
+    EXPECT_EQ(byLabel["d1"].at("id"), part + "d15");
+    EXPECT_EQ(byLabel["d2"].at("id"), part + "d27");
+    EXPECT_EQ(byLabel["A"].at("id"), part + "ANNOT_SET_DATUM_TAG:1");
+    EXPECT_EQ(byLabel["B"].at("id"), part + "ANNOT_SET_DATUM_TAG:2");
+    const struct {
+        const char* label;
+        std::string plane; // empty: none
+    } planesOf[] = {{"d1", planes["A"].at("id")},
+                    {"d2", planes["A"].at("id")},
+                    {"ANNOT_NIL:1", planes["A"].at("id")},
+                    {"ANNOT_NIL:2", planes["ANNOT_PLANE"].at("id")},
+                    {"A", ""},
+                    {"B", ""}};
+    for (const auto& p : planesOf) {
+        const json& facts = byLabel[p.label].at("facts");
+        EXPECT_EQ(facts.contains("annotationPlane") ? facts.at("annotationPlane").get<std::string>()
+                                                    : std::string(),
+                  p.plane)
+            << p.label;
+    }
+    // Semantic objects as "Type id", with what they name.
+    auto objects = [&](const char* label) {
+        std::vector<std::string> out;
+        for (const json& x : byLabel[label].at("facts").at("pmi").at("semantic")) {
+            std::string line =
+                x.at("type").get<std::string>() + " " + x.at("id").get<std::string>();
+            for (const char* key :
+                 {"target", "relating", "related", "toleranced", "datumId", "targetDatumFeature"})
+                if (x.contains(key))
+                    line += std::string(" ") + key + "=" + x.at(key).get<std::string>();
+            if (x.contains("items"))
+                line += " items=" + x.at("items").dump();
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::string a =
+        json::array({{{"path", {planes["A"].at("id")}}, {"subEntity", ""}}}).dump();
+    EXPECT_EQ(objects("d1"), (std::vector<std::string>{"DimensionalSize d15"}));
+    EXPECT_EQ(objects("d2"),
+              (std::vector<std::string>{"DimensionalLocation d27 relating=singleShapeAspect:20 "
+                                        "related=singleShapeAspect:22",
+                                        "DatumFeature singleShapeAspect:20 items=" + a}));
+    EXPECT_EQ(objects("ANNOT_NIL:1"),
+              (std::vector<std::string>{"PositionTolerance ANNOT_NIL:1 toleranced=d15"}));
+    EXPECT_EQ(
+        objects("ANNOT_NIL:2"),
+        (std::vector<std::string>{"FlatnessTolerance ANNOT_NIL:2 toleranced=singleShapeAspect:22",
+                                  "ParallelismTolerance ANNOT_NIL:3"}));
+    EXPECT_EQ(byLabel["ANNOT_NIL:2"].at("facts").at("pmi").at("idSets").at("geometricTolerance"),
+              json::array({"ANNOT_NIL:2", "ANNOT_NIL:3"}));
+    EXPECT_EQ(objects("A"), (std::vector<std::string>{"Datum datum:datum_plane:20 datumId=A "
+                                                      "targetDatumFeature=singleShapeAspect:20"}));
+    EXPECT_EQ(objects("B"), (std::vector<std::string>{"DatumFeature singleShapeAspect:21",
+                                                      "Datum datum:datum_plane:21 datumId=B "
+                                                      "targetDatumFeature=singleShapeAspect:21"}));
+
+    // Visual PMI.
+    auto visual = [&](const char* label) {
+        return byLabel[label].at("facts").at("pmi").at("visual").at(0);
+    };
+    EXPECT_EQ(visual("d1").at("items").at(0).at("lines"),
+              json::parse(R"([{"composite": [{"symbol": 30}, {"text": "12.5"}]}])"));
+    EXPECT_EQ(visual("d2").at("items").at(0).at("lines"), json::parse(R"([{"text": "20"}])"));
+    EXPECT_EQ(visual("ANNOT_NIL:1").at("semanticId"), "ANNOT_NIL:1");
+    EXPECT_EQ(visual("ANNOT_NIL:1").at("items").at(0).at("rows"),
+              json::parse(R"([{"type": "SingleFrameRow", "elements": [{"symbol": 10},
+                  {"composite": [{"symbol": 30}, {"text": "0.20"}]}]}])"));
+    const json group = visual("ANNOT_NIL:2");
+    const json& grouped = group.at("items");
+    ASSERT_EQ(grouped.size(), 2u);
+    EXPECT_EQ(grouped[0].at("type"), "VisualLeaderItem");
+    EXPECT_EQ(grouped[0].at("breaks"),
+              json::parse(R"([{"segments": [[[50.0, 25.0, 20.0], [51.0, 26.0, 20.0]]]}])"));
+    EXPECT_EQ(grouped[1].at("rows"), json::parse(R"([
+        {"type": "SingleFrameRow", "elements": [{"symbol": 2}, {"text": "0.05"}]},
+        {"type": "SingleFrameRow", "elements": [{"symbol": 9}, {"text": "0.10"}, {"text": "A"},
+                                                {"text": "B"}]}])"));
+    EXPECT_EQ(visual("A").at("type"), "VisualDatum");
+    EXPECT_EQ(visual("A").at("items").at(0).at("lines"), json::parse(R"([{"text": "A"}])"));
+    EXPECT_EQ(visual("B").at("items").at(0).at("lines"), json::parse(R"([{"text": "B"}])"));
+
+    // Without the request: the same callouts with their planes, no PMI.
+    o = InspectJson(Sample("annotated.prt"));
+    ASSERT_EQ(o.status, 0);
+    const auto bare = OfKind(o.json, "AnnotationCallout");
+    ASSERT_EQ(bare.size(), callouts.size());
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        EXPECT_EQ(bare[i].at("id"), callouts[i].at("id"));
+        EXPECT_FALSE(bare[i].at("facts").contains("pmi"));
+        EXPECT_EQ(bare[i].at("facts").contains("annotationPlane"),
+                  callouts[i].at("facts").contains("annotationPlane"));
+    }
+}
+
+// A toolkit error in a tolerance's characteristic or owner ends the pass.
+TEST(Document, AToolkitErrorInAToleranceEndsThePass) {
+    for (const char* op : {"GetCharacteristic", "GetOwner", "GetDatumPlaneById"}) {
+        SCOPED_TRACE(op);
+        const zeftest::ModelDir dir;
+        const std::string path =
+            dir.WriteModel("faulty.prt", "#UGC:2 PART",
+                           std::string(R"({"annotations": [{"id": 1, "kind": "dimension"},
+                {"id": 2, "kind": "gtol", "owner": 1, "characteristic": 1,
+                 "datumRefs": [[{"type": 7, "entity": 5}], null, null]}],
+                "annotationElements": [{"type": 5, "annotation": 1}, {"type": 3, "annotation": 2}],
+                "faults": [{"op": ")") +
+                               op + R"(", "kernel": 10100}]})");
+        const Outcome o = InspectJson("--want semantic-pmi " + path);
+        EXPECT_EQ(o.status, 3);
+        EXPECT_EQ(o.json.at("error").at("code"), 0);
+    }
+}
+
+} // namespace
