@@ -274,8 +274,11 @@ private:
         benchmark::DoNotOptimize(key.data());
     }
 
-    // One object per annotation (its callout) and per annotation plane.
-    void Annotations(const xrchandle<KList>& elements, const ZEF::UTF8String& owner) {
+    // One object per annotation (its callout) and per annotation plane; a
+    // tolerance drawn in the frame of the one before it (attachment 3) has
+    // neither. Then one callout per datum named by a single letter.
+    void Annotations(const xrchandle<KWModel>& model, const ZEF::UTF8String& owner) {
+        const xrchandle<KList> elements = model->GetAnnotationElements();
         if (!elements)
             return;
         for (std::int32_t i = 0; i < elements->GetCount(); ++i) {
@@ -284,10 +287,26 @@ private:
                 element && element->HasAnnotation() ? element->GetAnnotation() : nullptr;
             if (!annotation)
                 continue;
+            const KGtolerance* gtol = KGtolerance::cast(annotation);
+            if (gtol && gtol->GetAttachmentKind() == 3)
+                continue;
             Make(owner, "Callout", i);
             const xrchandle<KAnnotationPlane> plane = annotation->GetAnnotationPlane();
-            if (plane && plane->GetCsys())
+            if (plane && plane->GetCsys() && plane->GetReferencedEntityId() == -1)
                 Make(owner, "AnnotationPlane", i);
+        }
+        const xrchandle<KList> lists[] = {model->ModelDatumAxisList(), model->ModelDatumPlaneList(),
+                                          model->ModelDatumPointList()};
+        for (const xrchandle<KList>& list : lists) {
+            for (std::int32_t i = 0; list && i < list->GetCount(); ++i) {
+                const KItem* datum = KItem::cast(list->GetItem(i));
+                const xrchandle<KList> names = datum ? datum->AttributeList(4) : nullptr;
+                const KNameAttribute* name = names && names->GetCount() > 0
+                                                 ? KNameAttribute::cast(names->GetItem(0))
+                                                 : nullptr;
+                if (name && name->NameAttrText().ToUtf16().size() == 1)
+                    Make(owner, "DatumTag", i);
+            }
         }
     }
 
@@ -305,7 +324,7 @@ private:
             Items(model->ModelDatumPlaneList(), id, "Plane");
             Items(model->ModelFacetList(), id, "Mesh");
             Items(model->ModelLayerList(), id, "Layer");
-            Annotations(model->GetAnnotationElements(), id);
+            Annotations(model, id);
             return;
         }
         const xrchandle<KList> components = assembly->GetComponents();

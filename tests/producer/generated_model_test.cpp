@@ -87,9 +87,12 @@ TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
         EXPECT_EQ(kinds["PolygonMesh"], c.parts);
         EXPECT_EQ(kinds["Layer"], c.parts);
         EXPECT_EQ(kinds["WorkPoint"], c.parts * o.datumPoints);
-        // Each part's note lies in a plane of its own.
+        // Each part's note lies in a plane of its own; dimension and
+        // tolerances lie in datum plane A.
         EXPECT_EQ(kinds["WorkPlane"], c.parts * (o.datumPlanes + 1));
-        EXPECT_EQ(kinds["AnnotationCallout"], c.parts);
+        // The note, the dimension, the two tolerances' one callout, and a
+        // datum tag per single-letter datum plane.
+        EXPECT_EQ(kinds["AnnotationCallout"], c.parts * (3 + o.datumPlanes));
 
         // The lean pass reaches what the described run reaches.
         gstub::Reset();

@@ -13,7 +13,8 @@ namespace {
 void Usage(std::FILE* to) {
     std::fprintf(to, "usage: proe-modelgen [--depth N] [--breadth N] [--parts N] [--per-folder N]\n"
                      "                     [--seed N] [--points N] [--axes N] [--planes N]\n"
-                     "                     [--triangles N] [--no-layer] [--no-note] FOLDER\n"
+                     "                     [--triangles N] [--no-layer] [--no-note]\n"
+                     "                     [--no-tolerances] FOLDER\n"
                      "       proe-modelgen --large-part BYTES [--seed N] FILE\n"
                      "       proe-modelgen --face-items N FILE\n"
                      "Writes an assembly tree of DEPTH levels, BREADTH components each, over\n"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--no-note") {
             o.note = false;
+            continue;
+        }
+        if (arg == "--no-tolerances") {
+            o.tolerances = false;
             continue;
         }
         if (arg == "--no-layer") {

@@ -131,15 +131,22 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
         axes.push_back(
             {{"id", 200 + i}, {"line", {{"start", Point(r, 50)}, {"end", Point(r, 50)}}}});
     json layerItems = json::array();
+    json planeFrames = json::array();
     for (int i = 0; i < o.datumPlanes; ++i) {
         const int id = 300 + i;
         // Axis-aligned planes keep the frame orthonormal as a real model's is.
         json z = json::array({0, 0, 0}), x = json::array({0, 0, 0});
         z[i % 3] = 1;
         x[(i + 1) % 3] = 1;
+        const json frame = {{"origin", Point(r, 50)}, {"zAxis", z}, {"xAxis", x}};
+        // Single letters, as datum tags name planes; the name on the plane's
+        // own list too, where the datum tags look for it.
+        const json name =
+            Name(7, id, i < 26 ? std::string(1, char('A' + i)) : "DTM" + std::to_string(i + 1));
         planes.push_back(
-            {{"id", id}, {"csys", {{"origin", Point(r, 50)}, {"zAxis", z}, {"xAxis", x}}}});
-        names.push_back(Name(7, id, "DTM" + std::to_string(i + 1)));
+            {{"id", id}, {"csys", frame}, {"attributes", {{"4", json::array({name})}}}});
+        planeFrames.push_back(frame);
+        names.push_back(name);
         layerItems.push_back({{"kind", 7}, {"id", id}});
     }
     datums["points"] = points;
@@ -191,6 +198,57 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
         model["annotationElements"] =
             json::array({{{"type", 1}, {"sourceId", 1}, {"annotation", 1}}});
     }
+    if (o.tolerances && o.datumPlanes > 0) {
+        // A dimension from plane A (to plane B when there is one), and two
+        // tolerances drawn in one frame: a flatness on plane A and, joined by
+        // the group key, a parallelism to the datums A and B. Dimension and
+        // frame lie on plane A.
+        const bool two = o.datumPlanes > 1;
+        const json onA = {{"entity", 300}, {"csys", planeFrames[0]}};
+        json dimensionReferences =
+            json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}});
+        if (two)
+            dimensionReferences.push_back(
+                {{"type", 7}, {"entity", 301}, {"position", Point(r, 50)}});
+        json secondary = json::array();
+        if (two)
+            secondary.push_back({{"type", 7}, {"entity", 301}});
+        json& annotations = model["annotations"];
+        if (!annotations.is_array())
+            annotations = json::array();
+        annotations.push_back({{"id", 2},
+                               {"kind", "dimension"},
+                               {"name", "d"},
+                               {"value", r.Coordinate(50)},
+                               {"places", 2},
+                               {"references", dimensionReferences},
+                               {"plane", onA}});
+        annotations.push_back(
+            {{"id", 3},
+             {"kind", "gtol"},
+             {"attachment", 1},
+             {"characteristic", 2},
+             {"groupKey", 1},
+             {"values", {{"0", {{"value", 0.05}, {"places", 2}}}}},
+             {"references",
+              json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}})},
+             {"plane", onA}});
+        annotations.push_back(
+            {{"id", 4},
+             {"kind", "gtol"},
+             {"attachment", 3},
+             {"characteristic", 9},
+             {"groupKey", 1},
+             {"values", {{"0", {{"value", 0.1}, {"places", 2}}}}},
+             {"datumRefs", json::array({json::array({{{"type", 7}, {"entity", 300}}}), secondary,
+                                        json::array()})}});
+        json& elements = model["annotationElements"];
+        if (!elements.is_array())
+            elements = json::array();
+        elements.push_back({{"type", 5}, {"sourceId", 2}, {"annotation", 2}});
+        elements.push_back({{"type", 3}, {"sourceId", 3}, {"annotation", 3}});
+        elements.push_back({{"type", 3}, {"sourceId", 4}, {"annotation", 4}});
+    }
     if (o.layer && !layerItems.empty())
         // Not number 1: a layer's object id and that of facet set 1 would
         // be the same text.
@@ -240,8 +298,7 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
         o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
         throw std::invalid_argument("generator options out of range");
     GeneratedModel out;
-    out.notProduced = {"curves of edges and surfaces of faces",
-                       "dimensions, tolerances and datum tags"};
+    out.notProduced = {"curves of edges and surfaces of faces"};
     Random random(o.seed);
     fs::create_directories(folder);
     Writer writer(folder, o.filesPerFolder, out);

@@ -29,6 +29,10 @@ struct GeneratorOptions {
     // A note on the first datum plane (an attachment point, one reference to
     // the plane and a plane of its own), when the part has a datum plane.
     bool note = true;
+    // A dimension and two tolerances drawn in one frame, with datum
+    // references to the first two datum planes, when the part has a datum
+    // plane. The datum planes are named by single letters.
+    bool tolerances = true;
 };
 
 struct GeneratedModel {
