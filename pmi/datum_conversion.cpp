@@ -10,6 +10,7 @@
 #include "pmi/part_scope_data.h"
 #include "pmi/pmi_store.h"
 #include "producer/model_items.h"
+#include "producer/toolkit_codes.h"
 #include "zef/util.h"
 
 namespace ZEF {
@@ -18,8 +19,6 @@ using namespace PMI3DAExtensionData;
 
 namespace {
 
-// The feature type of a datum axis, whose items stand for the axis.
-constexpr std::int32_t kDatumAxisFeatureType = 926;
 // The annotation type code of datum tags (their local ids).
 constexpr std::int32_t kDatumTagTypeCode = 7;
 const char16_t* const kUnknownDatumName = u"?";
@@ -69,7 +68,7 @@ void DatumTagRegistry::MapSubEntities(const xrchandle<KWModel>& model) {
             return;
         }
         const xrchandle<KFeature> feature = model->GetItemFeature(axis);
-        if (!feature || feature->GetFeatureType() != kDatumAxisFeatureType) {
+        if (!feature || feature->GetFeatureType() != PROECodes::kDatumAxisFeatureType) {
             return;
         }
         const std::int32_t axisId = axis->GetId();

@@ -6,20 +6,15 @@
 #include "pmi/pmi_numbers.h"
 #include "pmi/pmi_reference.h"
 #include "pmi/pmi_store.h"
+#include "producer/toolkit_codes.h"
 #include "zef/util.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace ZEF {
 
 using namespace PMI3DAExtensionData;
 
 namespace {
-
-template <std::size_t N> bool IsOneOf(const std::int32_t (&types)[N], std::int32_t type) {
-    return std::find(std::begin(types), std::end(types), type) != std::end(types);
-}
 
 // The symbol before the value of a dimension type; 0 for none.
 std::uint32_t PrefixSymbol(std::int32_t type) {
@@ -47,10 +42,10 @@ int ClassifyDimension(const std::vector<PmiReference>& references, std::int32_t 
     if (n != 1 && n != 2) {
         return kDimensionClassNone;
     }
-    if (IsOneOf(PROEDimensionTypes::kAngular, type)) {
+    if (PROECodes::IsAngularDimensionType(type)) {
         return n == 1 ? kDimensionClassAngularSize : kDimensionClassAngularLocation;
     }
-    if (IsOneOf(PROEDimensionTypes::kSizeWithTwoReferences, type)) {
+    if (PROECodes::IsSizeDimensionType(type)) {
         return kDimensionClassSize;
     }
     return n == 1 ? kDimensionClassSize : kDimensionClassLocation;
@@ -65,7 +60,7 @@ std::unique_ptr<TextElementBase> DimensionTextElement(const DimensionTextValues&
     const double shown = values.overrideValue != 0.0 ? values.overrideValue : values.value;
     AppendTextElement(elements, values.fractional ? FormatAsFraction(shown, values.denominator)
                                                   : FormatDecimal(shown, values.places, true));
-    if (IsOneOf(PROEDimensionTypes::kAngular, values.type)) {
+    if (PROECodes::IsAngularDimensionType(values.type)) {
         AppendSymbolElement(elements, static_cast<SymbolTypeEnum>(kAngularSuffixSymbol));
     }
     return FoldElements(elements);
@@ -157,7 +152,7 @@ void PROEAnnotationConverter::ConvertDimension(xrchandle<KDimension> dimension) 
             CollectReferences(attachment, references, std::move(list));
             const std::int32_t type = dimension->GetType();
             const int dimensionClass = ClassifyDimension(references, type);
-            if (type != PROEDimensionTypes::kNoSemantic) {
+            if (type != PROECodes::kDimensionTypeNoSemantic) {
                 const bool location = dimensionClass == kDimensionClassLocation ||
                                       dimensionClass == kDimensionClassAngularLocation;
                 const ShapeAspect* first = nullptr;

@@ -23,14 +23,6 @@ enum DimensionClass : int {
     kDimensionClassAngularSize = 4,
 };
 
-// Toolkit dimension types that decide a class or a symbol of the text.
-namespace PROEDimensionTypes {
-constexpr std::int32_t kSizeWithTwoReferences[] = {1, 2, 3, 10, 11};
-constexpr std::int32_t kAngular[] = {6, 7, 17};
-// No semantic dimension, whatever the references.
-constexpr std::int32_t kNoSemantic = 23;
-} // namespace PROEDimensionTypes
-
 // The class by the dimension type and the number of references:
 //   angular types (6, 7, 17): 4 with one reference, 3 with two;
 //   types 1, 2, 3, 10, 11:    2 with one or two;

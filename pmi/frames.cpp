@@ -11,6 +11,7 @@
 #include "pmi/pmi_reference.h"
 #include "pmi/pmi_store.h"
 #include "producer/pass_context.h"
+#include "producer/toolkit_codes.h"
 #include "zef/collector.h"
 #include "zef/util.h"
 
@@ -23,12 +24,11 @@ using namespace PMI3DAExtensionData;
 
 namespace {
 
-// Value indices of a tolerance.
-constexpr std::int32_t kFirstRowValue = 0;
-constexpr std::int32_t kSecondRowValue = 1;
-constexpr std::int32_t kProjectedZoneValue = 2;
-constexpr std::int32_t kPerUnitValue = 4;
-constexpr std::int32_t kStatisticalValue = 5;
+using PROECodes::kGtolFirstRowValue;
+using PROECodes::kGtolPerUnitValue;
+using PROECodes::kGtolProjectedZoneValue;
+using PROECodes::kGtolSecondRowValue;
+using PROECodes::kGtolStatisticalValue;
 
 // Symbols of the compartments.
 constexpr std::uint32_t kProjectedZoneSymbol = 27;
@@ -107,12 +107,12 @@ void AddToleranceCompartment(SingleFrameRow& row, const xrchandle<KGtolerance>& 
     if (n == 0) {
         const xstring text = gtol->GetText();
         if (text == xstring::MarkerText()) {
-            ToleranceCompartment(list, gtol, first, kFirstRowValue);
+            ToleranceCompartment(list, gtol, first, kGtolFirstRowValue);
         } else {
             SplitSymbolText(list, text);
         }
     } else if (gtol->GetSecondRow()) {
-        ToleranceCompartment(list, gtol, first, kSecondRowValue);
+        ToleranceCompartment(list, gtol, first, kGtolSecondRowValue);
     } else if (const xrchandle<KTextList> rows = gtol->GetRowTexts()) {
         if (rows->GetCount() <= n) {
             AssertOption::IsAssertEnabled();
@@ -137,30 +137,30 @@ void ToleranceCompartment(PmiElementSequence& list, const xrchandle<KGtolerance>
     AppendToleranceValue(list, gtol, i);
     AppendIfSymbol(list, MaterialConditionSymbol(gtol->GetMaterialCondition()));
     const std::int32_t projection = gtol->GetProjectionKind();
-    const bool projected = gtol->HasValue(kProjectedZoneValue);
+    const bool projected = gtol->HasValue(kGtolProjectedZoneValue);
     if ((projection == 1 || projection == 2) && projected) {
         AppendSymbolElement(list, Symbol(kProjectedZoneSymbol));
-        AppendToleranceValue(list, gtol, kProjectedZoneValue);
+        AppendToleranceValue(list, gtol, kGtolProjectedZoneValue);
     }
     const std::int32_t zone = gtol->GetZoneModifier();
     AppendIfSymbol(list, ZoneModifierSymbol(zone));
-    if (zone == 0 && gtol->HasValue(kStatisticalValue)) {
+    if (zone == 0 && gtol->HasValue(kGtolStatisticalValue)) {
         AppendSymbolElement(list, Symbol(kStatisticalSymbol));
-        AppendToleranceValue(list, gtol, kStatisticalValue);
+        AppendToleranceValue(list, gtol, kGtolStatisticalValue);
         return;
     }
-    if (!projected && gtol->HasValue(kPerUnitValue)) {
+    if (!projected && gtol->HasValue(kGtolPerUnitValue)) {
         AppendTextElement(list, u"/");
-        AppendToleranceValue(list, gtol, kPerUnitValue);
+        AppendToleranceValue(list, gtol, kGtolPerUnitValue);
         AppendTextElement(list, u"x");
-        AppendToleranceValue(list, gtol, kPerUnitValue);
+        AppendToleranceValue(list, gtol, kGtolPerUnitValue);
     }
 }
 
 void AppendOwnerDimensionSymbol(PmiElementSequence& list, const xrchandle<KGtolerance>& gtol,
                                 const xrchandle<KGtolerance>& first) {
     const xrchandle<KGtolerance>& source = first ? first : gtol;
-    if (source->GetAttachmentKind() != 0 || !source->HasOwner()) {
+    if (source->GetAttachmentKind() != PROECodes::kGtolAttachedToDimension || !source->HasOwner()) {
         return;
     }
     const xrchandle<KAnnotation> owner = source->GetOwner();
@@ -173,9 +173,9 @@ void AppendOwnerDimensionSymbol(PmiElementSequence& list, const xrchandle<KGtole
     if (characteristic != 8 && characteristic != 10) {
         return;
     }
-    if (type == 3) {
+    if (type == PROECodes::kDimensionTypeDiameter) {
         AppendSymbolElement(list, Symbol(kOwnerDiameterSymbol));
-    } else if (type == 11) {
+    } else if (type == PROECodes::kDimensionTypeSpherical) {
         AppendSymbolElement(list, Symbol(kOwnerSphericalSymbol));
     }
 }

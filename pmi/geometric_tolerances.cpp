@@ -5,6 +5,7 @@
 #include "pmi/part_scope_data.h"
 #include "pmi/pmi_store.h"
 #include "producer/pass_context.h"
+#include "producer/toolkit_codes.h"
 #include "zef/collector.h"
 #include "zef/util.h"
 
@@ -51,9 +52,9 @@ std::unique_ptr<PMI::GeometricTolerance> NewGeometricTolerance(std::int32_t char
 namespace {
 
 bool IsDimensionAttachment(std::int32_t kind) {
-    return kind == PROEGtolAttachment::kOwningDimension ||
-           kind == PROEGtolAttachment::kPreviousTolerance ||
-           kind == PROEGtolAttachment::kOwnFrameOnDimension;
+    return kind == PROECodes::kGtolAttachedToDimension ||
+           kind == PROECodes::kGtolAttachedToPrevious ||
+           kind == PROECodes::kGtolOwnFrameOnDimension;
 }
 
 // The tolerance's owner when it is a dimension; empty otherwise.
@@ -92,7 +93,7 @@ void PROEAnnotationConverter::ConvertGeometricTolerance(xrchandle<KGtolerance> g
     const std::int32_t kind = gtol->GetAttachmentKind();
     PROEAnnotationCallout* group = nullptr; // the callout of the group it joins
     bool joins = false;
-    if (kind == PROEGtolAttachment::kOwningDimension) {
+    if (kind == PROECodes::kGtolAttachedToDimension) {
         if (const xrchandle<KAnnotation> dimension = OwningDimension(gtol)) {
             const auto first = DimensionIdToGtolIdMap().find(AnnotationId(dimension).localId);
             if (first != DimensionIdToGtolIdMap().end()) {
@@ -103,7 +104,7 @@ void PROEAnnotationConverter::ConvertGeometricTolerance(xrchandle<KGtolerance> g
                 joins = true;
             }
         }
-    } else if (kind == PROEGtolAttachment::kPreviousTolerance) {
+    } else if (kind == PROECodes::kGtolAttachedToPrevious) {
         if (!WantsSemantic() && !WantsVisual()) {
             return;
         }
@@ -209,8 +210,8 @@ void PROEAnnotationConverter::ResolveDimensionTolerances() {
             continue;
         }
         const std::int32_t kind = entry.gtol->GetAttachmentKind();
-        if (kind != PROEGtolAttachment::kOwningDimension &&
-            kind != PROEGtolAttachment::kOwnFrameOnDimension) {
+        if (kind != PROECodes::kGtolAttachedToDimension &&
+            kind != PROECodes::kGtolOwnFrameOnDimension) {
             AssertOption::IsAssertEnabled();
             continue;
         }

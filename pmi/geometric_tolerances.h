@@ -8,13 +8,6 @@
 
 namespace ZEF {
 
-// Attachment kinds of a toolkit tolerance that the conversion tells apart.
-namespace PROEGtolAttachment {
-constexpr std::int32_t kOwningDimension = 0;   // joins the group of the dimension's first tolerance
-constexpr std::int32_t kPreviousTolerance = 3; // joins the tolerance before it
-constexpr std::int32_t kOwnFrameOnDimension = 4; // own callout, toleranced dimension
-} // namespace PROEGtolAttachment
-
 // A new tolerance of the characteristic's class: 1 straightness, 2
 // flatness, 3 roundness, 4 cylindricity (tolerances without datum
 // reference), 5 line profile, 6 surface profile, 7 angularity, 8

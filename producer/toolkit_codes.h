@@ -93,5 +93,40 @@ constexpr double kZeroMinorRadius = -1e-9;
 // A cone's axis shorter than this gives no centre.
 constexpr double kMinConeAxisLength = 1e-6;
 
+// ---- dimensions (KDimension::GetType)
+// Angular dimensions: AngularSize or AngularLocation, symbol 31 after the value.
+constexpr bool IsAngularDimensionType(std::int32_t type) {
+    return type == 6 || type == 7 || type == 17;
+}
+// Dimensions that are sizes with two references too.
+constexpr bool IsSizeDimensionType(std::int32_t type) {
+    return type == 1 || type == 2 || type == 3 || type == 10 || type == 11;
+}
+// A dimension of this type has no semantic dimension.
+constexpr std::int32_t kDimensionTypeNoSemantic = 23;
+// Owning dimensions whose tolerances of characteristic 8 or 10 show symbol
+// 30 (type 3) or 31 (type 11) before their value.
+constexpr std::int32_t kDimensionTypeDiameter = 3;
+constexpr std::int32_t kDimensionTypeSpherical = 11;
+
+// ---- geometric tolerances (KGtolerance)
+// Attachment kinds: to the owning dimension (joins the group of the
+// dimension's first tolerance), to the tolerance before it, in an own frame
+// on a dimension.
+constexpr std::int32_t kGtolAttachedToDimension = 0;
+constexpr std::int32_t kGtolAttachedToPrevious = 3;
+constexpr std::int32_t kGtolOwnFrameOnDimension = 4;
+// Value indices: the first and second row's tolerance, the projected zone,
+// the per-unit value, the value after the statistical symbol.
+constexpr std::int32_t kGtolFirstRowValue = 0;
+constexpr std::int32_t kGtolSecondRowValue = 1;
+constexpr std::int32_t kGtolProjectedZoneValue = 2;
+constexpr std::int32_t kGtolPerUnitValue = 4;
+constexpr std::int32_t kGtolStatisticalValue = 5;
+
+// ---- features
+// A datum axis feature: its items stand for the axis.
+constexpr std::int32_t kDatumAxisFeatureType = 926;
+
 } // namespace PROECodes
 } // namespace ZEF
