@@ -366,6 +366,22 @@ TEST_F(SessionTest, ErasingAnAssemblyTakesItsUnsharedComponentModelsAlong) {
     EXPECT_TRUE(gstub::SessionModels().empty());
 }
 
+// An assembly may share its name with a part it places; erasing by name
+// takes the retrieved assembly, and the part leaves with it.
+TEST_F(SessionTest, EraseModelByNameTakesTheRetrievedModelBeforeAComponentOfTheSameName) {
+    write("m.asm", "#UGC:2 ASSEMBLY", R"({"components": [{"fileName": "m.prt"}]})");
+    write("m.prt", "#UGC:2 PART");
+    xrchandle<KSession> session = KGetSession();
+    xrchandle<KWModel> top = work()->RetrieveModel(path("m.asm"), false, {}, {}, {});
+    ASSERT_TRUE(top);
+    EXPECT_EQ(gstub::SessionModels(), (std::vector<std::string>{"m", "m"}));
+    xrchandle<KWModel> erased = session->EraseModelByName("m");
+    EXPECT_EQ(erased, top);
+    EXPECT_TRUE(gstub::SessionModels().empty());
+    erased.release();
+    top.release();
+}
+
 TEST_F(SessionTest, NoneSwitchesEmptyEachAnswer) {
     write("p.prt", "#UGC:2 PART");
     write("j.xpr", "#UGC:2 INST_PART");

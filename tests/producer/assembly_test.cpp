@@ -455,6 +455,20 @@ TEST_F(AssemblyTest, AnAssemblyInstanceFilePlacesItsGenericAssembly) {
 } // namespace
 
 namespace {
+// Found by fuzzing: an assembly that shares its name with the part it places
+// leaves the session with that part when the pass ends.
+TEST_F(AssemblyTest, AnAssemblyNamedLikeItsPartLeavesTheSession) {
+    Part("m.prt", "{}");
+    const std::string top = Asm("m.asm", R"({"components": [{"id": 1, "fileName": "m.prt"}]})");
+    Run(top);
+    ASSERT_EQ(Top("m.asm")->ChildCount(), 1u);
+    producer_->EndProcess();
+    producer_.reset();
+    EXPECT_EQ(gstub::GetCounters().callerReferences, 0);
+    EXPECT_TRUE(gstub::SessionModels().empty());
+    ResetToolkit();
+}
+
 // Found by fuzzing: a component file that makes the model's Name fail leaves
 // the opening intact but stops the model's removal from the session; the
 // error is dropped there, and the session keeps the models until it ends.

@@ -165,19 +165,33 @@ bool sameModel(const KWModel& model, const xstring& name, const std::int32_t* ty
            (typeCode == nullptr || d.typeCode == *typeCode);
 }
 
-// Removes the first session model that matches; answers it.
+// Removes the first session model that matches; answers it. By name alone
+// (no type code) a model that was retrieved itself goes before one loaded
+// only as a component, which leaves with the model that uses it: an assembly
+// and its part may share a name ("m.asm" placing "m.prt").
 iref<KWModel> eraseModel(const xstring& name, const std::int32_t* typeCode) {
     auto& models = state().models;
+    auto match = models.end();
     for (auto it = models.begin(); it != models.end(); ++it) {
-        if (sameModel(*it->model.get(), name, typeCode)) {
-            iref<KWModel> erased = it->model;
-            models.erase(it);
-            state().reindexModels();
-            Builder::eraseUnusedComponentModels();
-            return erased;
+        if (!sameModel(*it->model.get(), name, typeCode)) {
+            continue;
+        }
+        if (match == models.end()) {
+            match = it;
+        }
+        if (typeCode != nullptr || !it->asComponent) {
+            match = it;
+            break;
         }
     }
-    return {};
+    if (match == models.end()) {
+        return {};
+    }
+    iref<KWModel> erased = match->model;
+    models.erase(match);
+    state().reindexModels();
+    Builder::eraseUnusedComponentModels();
+    return erased;
 }
 } // namespace
 
