@@ -229,8 +229,68 @@ private:
                 Make(owner, kind, i);
     }
 
-    // The solid: each face, loop, edge and point read once, and a text of
-    // the walk hashed, as the producer's body key hashes its walk.
+    // Every value of a curve, read once, into the walk's text.
+    static void Values(const KCurve& curve, const KEdge& edge, std::string& walk) {
+        char text[160];
+        const auto point = [&](const xrchandle<KPoint3D>& p) {
+            if (p) {
+                std::snprintf(text, sizeof text, "p%.17g,%.17g,%.17g", p->X(), p->Y(), p->Z());
+                walk += text;
+            }
+        };
+        const auto frame = [&](const xrchandle<KCsys>& csys) {
+            if (!csys)
+                return;
+            point(csys->GetOrigin());
+            for (const xrchandle<KVector3D>& v : {csys->GetZAxis(), csys->GetXAxis()}) {
+                if (v) {
+                    std::snprintf(text, sizeof text, "v%.17g,%.17g,%.17g", v->X(), v->Y(), v->Z());
+                    walk += text;
+                }
+            }
+        };
+        const auto spline = [&](const xrchandle<KBspline>& s) {
+            if (!s)
+                return;
+            walk += 'd' + std::to_string(s->GetDegree());
+            for (const xrchandle<xrealsequence>& reals : {s->GetKnots(), s->GetWeights()}) {
+                for (std::int32_t i = 0; reals && i < reals->GetCount(); ++i) {
+                    std::snprintf(text, sizeof text, "k%.17g", reals->GetItem(i));
+                    walk += text;
+                }
+            }
+            const xrchandle<xpointsequence> points = s->GetControlPoints();
+            for (std::int32_t i = 0; points && i < points->GetCount(); ++i)
+                point(points->GetItem(i));
+        };
+        const std::int32_t type = curve.GetCurveType();
+        walk += 't' + std::to_string(type) + 'f' + std::to_string(curve.GetFormFlag()) + 'q' +
+                std::to_string(curve.GetPeriodicFlag());
+        if (const KLine* line = KLine::cast(const_cast<KCurve*>(&curve))) {
+            point(line->GetStartPoint());
+            point(line->GetEndPoint());
+        } else if (const KArc* arc = KArc::cast(const_cast<KCurve*>(&curve))) {
+            frame(arc->GetCsys());
+            std::snprintf(text, sizeof text, "r%.17g,%.17g,%.17g", arc->GetRadius(),
+                          arc->GetStartParameter(), arc->GetEndParameter());
+            walk += text;
+        } else if (const KEllipse* ellipse = KEllipse::cast(const_cast<KCurve*>(&curve))) {
+            frame(ellipse->GetCsys());
+            std::snprintf(text, sizeof text, "r%.17g,%.17g,%.17g,%.17g", ellipse->GetMajorRadius(),
+                          ellipse->GetMinorRadius(), ellipse->GetStartParameter(),
+                          ellipse->GetEndParameter());
+            walk += text;
+        } else if (KBspline* s = KBspline::cast(const_cast<KCurve*>(&curve))) {
+            spline(xrchandle<KBspline>::attach(s));
+        } else if (type == 9) {
+            spline(edge.GetBsplineForm(0.0, 1.0));
+        } else {
+            spline(curve.GetBsplineForm(0.0, 1.0));
+        }
+    }
+
+    // The solid: each face, loop, edge, point and curve value read once, and
+    // a text of the walk hashed, as the producer's body key hashes its walk.
     void Solid(const xrchandle<KBody>& body, const ZEF::UTF8String& owner) {
         Make(owner, "Solid");
         std::string walk;
@@ -266,6 +326,8 @@ private:
                                       point->Y(), point->Z());
                         walk += text;
                     }
+                    if (const xrchandle<KCurve> curve = geometry ? geometry->GetCurve() : nullptr)
+                        Values(*curve, *edge, walk);
                 }
             }
         }

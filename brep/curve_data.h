@@ -9,27 +9,10 @@
 #pragma once
 
 #include "granite/granite.h"
+#include "producer/toolkit_codes.h"
 #include "zef/curve.h"
 
 #include <cstdint>
-
-namespace ZEF {
-namespace PROECodes {
-
-// The toolkit's curve type codes (KCurve::GetCurveType).
-constexpr std::int32_t kCurveTypeLine = 0;
-constexpr std::int32_t kCurveTypeArc = 1;
-constexpr std::int32_t kCurveTypeEllipse = 2;
-constexpr std::int32_t kCurveTypeBspline = 6;
-constexpr std::int32_t kCurveTypeComposite = 7;
-// Curves of this type take their geometry from the edge they bound.
-constexpr std::int32_t kCurveTypeFromEdge = 9;
-// The parameter range asked of GetBsplineForm.
-constexpr double kBsplineFormFrom = 0.0;
-constexpr double kBsplineFormTo = 1.0;
-
-} // namespace PROECodes
-} // namespace ZEF
 
 // Source tags of the curve data ids.
 extern const char16_t* const kGrArcSourceTag;

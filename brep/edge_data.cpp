@@ -1,6 +1,7 @@
 #include "brep/edge_data.h"
 #include "brep/body_data.h"
 #include "brep/brep_util.h"
+#include "brep/int_curve_data.h"
 #include "brep/toolkit_mutex.h"
 #include "brep/vertex_data.h"
 #include "zef/geometry.h"
@@ -14,12 +15,17 @@ GrEdgeData::GrEdgeData(const xrchandle<KEdge>& edge, std::uint32_t side, const I
     edge_ = edge;
     if (edge_)
         geometry_ = edge_->GetGeometry();
-    if (!geometry_)
+    if (!geometry_) {
         AssertOption::IsAssertEnabled();
+        return;
+    }
+    xrchandle<KCurve> curve = geometry_->GetCurve();
+    curveFlag_ = curve && curve->GetFormFlag() == 1;
 }
 
 GrEdgeData::~GrEdgeData() {
     GrToolkitLock lock(GrToolkitMutex);
+    curve_.reset();
     startVertex_.reset();
     endVertex_.reset();
     geometry_.release();
@@ -68,9 +74,14 @@ DataReturnCodeEnum GrEdgeData::EndVertex(IVertexData*& vertex) const {
 }
 
 DataReturnCodeEnum GrEdgeData::Curve(ICurveData*& curve) const {
-    // The edge's curve comes with the curve data objects.
+    GrToolkitLock lock(GrToolkitMutex);
     curve = nullptr;
-    return kDataNoObject;
+    if (!edge_)
+        return kDataNoObject;
+    if (!curve_)
+        curve_ = std::make_unique<GrIntCurveData>(edge_, this);
+    curve = curve_.get();
+    return kDataSuccess;
 }
 
 int GrEdgeData::EdgeId() const {

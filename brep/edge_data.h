@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class GrIntCurveData;
 class GrVertexData;
 
 class GrEdgeData : public ZEF::IEdgeData, public ZEF::IDataResourceManager {
@@ -27,13 +28,15 @@ public:
     // data id.
     ZEF::DataReturnCodeEnum DataId(ZEF::UTF8String& id, ZEF::UTF16String& sourceTag) const override;
 
-    // Whether the geometry record's curve is of the form that needs no
-    // curve of its own; false while the record gives no curve.
+    // True when the form flag of the geometry record's curve is 1; false
+    // without a record or a curve.
     bool QueryFlag() const override;
     // `vertex` is null first; 1 without a geometry record, without an owning
     // body or when the record has no point at that end.
     ZEF::DataReturnCodeEnum StartVertex(ZEF::IVertexData*& vertex) const override;
     ZEF::DataReturnCodeEnum EndVertex(ZEF::IVertexData*& vertex) const override;
+    // The edge as an intersection curve (GrIntCurveData, made on the first
+    // request and owned by the edge); 1 without an edge.
     ZEF::DataReturnCodeEnum Curve(ZEF::ICurveData*& curve) const override;
     int EdgeId() const override;
     // True when the faces on the edge's two sides carry different styles
@@ -51,6 +54,7 @@ private:
     std::uint32_t side_;
     xrchandle<KEdgeGeometry> geometry_;
     bool curveFlag_ = false;
+    mutable std::unique_ptr<GrIntCurveData> curve_;
     mutable std::unique_ptr<GrVertexData> startVertex_;
     mutable std::unique_ptr<GrVertexData> endVertex_;
 };

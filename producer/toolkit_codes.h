@@ -128,5 +128,17 @@ constexpr std::int32_t kGtolStatisticalValue = 5;
 // A datum axis feature: its items stand for the axis.
 constexpr std::int32_t kDatumAxisFeatureType = 926;
 
+// ---- curve types (KCurve::GetCurveType)
+constexpr std::int32_t kCurveTypeLine = 0;
+constexpr std::int32_t kCurveTypeArc = 1;
+constexpr std::int32_t kCurveTypeEllipse = 2;
+constexpr std::int32_t kCurveTypeBspline = 6;
+constexpr std::int32_t kCurveTypeComposite = 7;
+// Curves of this type take their geometry from the edge they bound.
+constexpr std::int32_t kCurveTypeFromEdge = 9;
+// The parameter range asked of GetBsplineForm.
+constexpr double kBsplineFormFrom = 0.0;
+constexpr double kBsplineFormTo = 1.0;
+
 } // namespace PROECodes
 } // namespace ZEF

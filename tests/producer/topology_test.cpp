@@ -8,6 +8,7 @@
 #include "brep/edge_data.h"
 #include "support/pass_fixture.h"
 #include "support/toolkit_lock.h"
+#include "zef/curve.h"
 #include "zef/util.h"
 
 #include <gtest/gtest.h>
@@ -286,9 +287,9 @@ TEST_F(Topology, FacesAndEdgesAnswerTheirToolkitValues) {
     EXPECT_EQ(tag, u"ZEF_EDGE_FROM_PROE");
     EXPECT_EQ(w.edge->EdgeId(), 21);
     EXPECT_FALSE(w.edge->QueryFlag());
-    ZEF::ICurveData* curve = reinterpret_cast<ZEF::ICurveData*>(&w);
-    EXPECT_EQ(w.edge->Curve(curve), ZEF::kDataNoObject);
-    EXPECT_EQ(curve, nullptr);
+    ZEF::ICurveData* curve = nullptr;
+    EXPECT_EQ(w.edge->Curve(curve), ZEF::kDataSuccess);
+    EXPECT_NE(dynamic_cast<ZEF::IIntCurveData*>(curve), nullptr);
 
     // A closed edge: two vertex objects with one id.
     ZEF::IVertexData* start = nullptr;

@@ -417,10 +417,12 @@ TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
         const nlohmann::json body = BodyOf(options + Quote(kBlock));
         for (const auto& [fact, count] : wanted)
             EXPECT_EQ(body.at("facts").at(fact), count) << fact;
+        EXPECT_EQ(body.at("facts").at("curves"),
+                  nlohmann::json({{"line", 12}, {"circle", 4}, {"nurbs", 2}}));
     }
 }
 
-TEST(ProeInspect, BlockKeyFollowsVertexPositionsAndLoopOrder) {
+TEST(ProeInspect, BlockKeyFollowsVertexPositionsLoopOrderAndCurves) {
     std::ifstream in(kBlock);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string header = text.substr(0, text.find('\n'));
@@ -445,6 +447,11 @@ TEST(ProeInspect, BlockKeyFollowsVertexPositionsAndLoopOrder) {
         << "a vertex moved";
     EXPECT_NE(keyOf(replaced("[24, 23, 22, 21]", "[23, 22, 21, 24]")), base)
         << "a loop's edges reordered";
+    EXPECT_NE(keyOf(replaced(R"("type": "arc", "radius": 5)", R"("type": "arc", "radius": 6)")),
+              base)
+        << "an arc's radius";
+    EXPECT_NE(keyOf(replaced(R"("end": [40, 30, 0]})", R"("end": [40, 31, 0]})")), base)
+        << "a line's end point";
 }
 
 } // namespace

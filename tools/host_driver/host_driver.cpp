@@ -4,6 +4,7 @@
 #include "zef/annotation.h"
 #include "zef/brep.h"
 #include "zef/component.h"
+#include "zef/curve.h"
 #include "zef/exceptions.h"
 #include "zef/fileinfo.h"
 #include "zef/layer.h"
@@ -17,6 +18,7 @@
 #include "zef/workfeature.h"
 #include "zef_proe/producer.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -332,12 +334,40 @@ void DescribePart(const ZEF::IPart& part, ObjectRecord& record) {
         record.children.push_back(part.ChildId(i).Id());
 }
 
+// What an edge offers as its curve: "line" (polyline data), "circle"
+// (ellipse data of ratio 1), "ellipse", "nurbs", "other", or "none" when
+// nothing came (an intersection curve is looked through to the curve it
+// hands out).
+const char* CurveKindOfEdge(const ZEF::IEdgeData& edge) {
+    ZEF::ICurveData* curve = nullptr;
+    if (edge.Curve(curve) != ZEF::kDataSuccess || !curve)
+        return "none";
+    if (auto* intersection = dynamic_cast<const ZEF::IIntCurveData*>(curve)) {
+        ZEF::ICurveData* geometry = nullptr;
+        if (intersection->Curve(geometry) != ZEF::kDataSuccess || !geometry || geometry == curve)
+            return "none";
+        curve = geometry;
+    }
+    if (dynamic_cast<const ZEF::IPolyLineData*>(curve))
+        return "line";
+    if (auto* ellipse = dynamic_cast<const ZEF::IEllipseData*>(curve)) {
+        double ratio = 0.0;
+        return ellipse->RadiusRatio(ratio) == ZEF::kDataSuccess && ratio == 1.0 ? "circle"
+                                                                                : "ellipse";
+    }
+    if (dynamic_cast<const ZEF::INurbsCurveData*>(curve))
+        return "nurbs";
+    return "other";
+}
+
 // Counts what one walk of a body's data reaches below its lumps: shells,
 // faces, loops and coedges as reached, edges and vertices by their distinct
-// ids.
+// ids, and the distinct edges by the kind of curve they offer (kinds that
+// none offers left out).
 void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& facts) {
     std::int64_t shells = 0, faces = 0, loops = 0, coedges = 0;
     std::set<int> edges, vertices;
+    std::map<std::string, std::int64_t> curves;
     for (int i = 0; i < lumps; ++i) {
         ZEF::ILumpData* lump = nullptr;
         int shellCount = 0;
@@ -376,7 +406,8 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
                         ++coedges;
                         if (coedge->Edge(edge) != ZEF::kDataSuccess || !edge)
                             continue;
-                        edges.insert(edge->EdgeId());
+                        if (edges.insert(edge->EdgeId()).second)
+                            ++curves[CurveKindOfEdge(*edge)];
                         ZEF::IVertexData* vertex = nullptr;
                         if (edge->StartVertex(vertex) == ZEF::kDataSuccess && vertex)
                             vertices.insert(vertex->VertexId());
@@ -393,6 +424,9 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
     facts["coedges"] = coedges;
     facts["edges"] = edges.size();
     facts["vertices"] = vertices.size();
+    facts["curves"] = nlohmann::json::object();
+    for (const auto& [kind, count] : curves)
+        facts["curves"][kind] = count;
 }
 
 // The persistent ids by data id, and the faces whose ids differ from their

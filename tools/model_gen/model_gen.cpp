@@ -67,11 +67,31 @@ json Name(int kind, int item, const std::string& text) {
     return {{"type", "name"}, {"target", {{"kind", kind}, {"item", item}}}, {"text", text}};
 }
 
+constexpr double kPi = 3.141592653589793;
+
+// The curve of a block's edge from `a` to `b`: a line, or for the first
+// edge a degree-1 B-spline, or for the fifth a curve of type 9 whose geometry
+// is the edge's own B-spline form (`form`).
+json EdgeCurve(int id, const double (&a)[3], const double (&b)[3], bool spline, bool fromEdge) {
+    const json start = json::array({a[0], a[1], a[2]}), end = json::array({b[0], b[1], b[2]});
+    if (spline)
+        return {{"id", id},
+                {"type", "bspline"},
+                {"degree", 1},
+                {"knots", json::array({0, 0, 1, 1})},
+                {"controlPoints", json::array({start, end})}};
+    if (fromEdge)
+        return {{"id", id}, {"type", "other"}, {"typeCode", 9}};
+    return {{"id", id}, {"type", "line"}, {"start", start}, {"end", end}};
+}
+
 // A block with a through hole along z whose wall is in two halves, as
 // samples/block.prt, of its own size and place: 8 faces, 10 loops, 18 edges
 // and 12 vertices. Each edge runs along the loop of the face on its side 0;
-// the top face derives from face items 201 and 202.
-json BlockBody(Random& r) {
+// the top face derives from face items 201 and 202. Each edge runs along a
+// curve of `curves` (its number plus 100): lines, the four half-circles of
+// the hole as arcs, edge 21 a B-spline and edge 25 a curve of type 9.
+json BlockBody(Random& r, json& curves) {
     const double x0 = r.Coordinate(50), y0 = r.Coordinate(50), z0 = r.Coordinate(50);
     // Sizes in whole millimetres, the hole's radius a quarter of the
     // smaller side, so that every coordinate is a short exact text.
@@ -101,11 +121,46 @@ json BlockBody(Random& r) {
         {29, 16, 13, 1, 5},   {30, 13, 14, 2, 6},   {31, 14, 15, 3, 7},  {32, 15, 16, 4, 8},
         {33, 17, 12, 11, 12}, {34, 18, 12, 12, 11}, {35, 11, 17, 9, 10}, {36, 11, 18, 10, 9},
         {37, 17, 18, 9, 11},  {38, 18, 17, 10, 12}};
+    const auto point = [&](int vertex) -> const double(&)[3] {
+        return vertex <= 8 ? corners[vertex - 1] : seams[vertex - 9];
+    };
     json edges = json::array();
-    for (const auto& e : kEdges)
-        edges.push_back({{"id", e[0]},
-                         {"faces", json::array({e[1], e[2]})},
-                         {"vertices", json::array({e[3], e[4]})}});
+    curves = json::array();
+    for (const auto& e : kEdges) {
+        json edge = {{"id", e[0]},
+                     {"faces", json::array({e[1], e[2]})},
+                     {"vertices", json::array({e[3], e[4]})},
+                     {"curve", e[0] + 100}};
+        if (e[0] >= 33 && e[0] <= 36) {
+            // The hole's half-circles: front halves (33, 35) from angle pi
+            // to 2 pi, back halves from 0 to pi.
+            const bool front = e[0] == 33 || e[0] == 35;
+            const double z = e[0] <= 34 ? z0 + h : z0;
+            curves.push_back({{"id", e[0] + 100},
+                              {"type", "arc"},
+                              {"radius", radius},
+                              {"startParameter", front ? kPi : 0.0},
+                              {"endParameter", front ? 2 * kPi : kPi},
+                              {"csys",
+                               {{"origin", json::array({cx, cy, z})},
+                                {"zAxis", json::array({0, 0, 1})},
+                                {"xAxis", json::array({1, 0, 0})}}}});
+        } else {
+            curves.push_back(
+                EdgeCurve(e[0] + 100, point(e[3]), point(e[4]), e[0] == 21, e[0] == 25));
+        }
+        if (e[0] == 25) {
+            const double(&a)[3] = point(e[3]);
+            const double(&b)[3] = point(e[4]);
+            edge["bsplineForm"] = {
+                {"id", 1250},
+                {"degree", 1},
+                {"knots", json::array({0, 0, 1, 1})},
+                {"controlPoints",
+                 json::array({json::array({a[0], a[1], a[2]}), json::array({b[0], b[1], b[2]})})}};
+        }
+        edges.push_back(edge);
+    }
     json faces = json::array({
         {{"id", 11}, {"loops", json::parse("[[24, 23, 22, 21], [35, 36]]")}},
         {{"id", 12},
@@ -122,6 +177,7 @@ json BlockBody(Random& r) {
 }
 
 json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
+    json curves;
     json datums = json::object();
     json points = json::array(), axes = json::array(), planes = json::array();
     json names = json::array();
@@ -162,10 +218,11 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
         {"unitFactor", 0.001},
         {"tolerances", {{"angular", 0.0001}, {"linear", 0.00005}}},
         {"box", {{"min", json::array({-50, -50, -50})}, {"max", json::array({50, 50, 50})}}},
-        {"bodies", json::array({BlockBody(r)})},
+        {"bodies", json::array({BlockBody(r, curves)})},
         {"solidBody", 1},
         {"faceItems", json::array({{{"id", 201}}, {{"id", 202}}})},
         {"datums", datums}};
+    model["curves"] = curves;
     json attributes = {{"1", json::array({Colour(r)})}};
     if (!names.empty())
         attributes["4"] = names;
@@ -298,7 +355,7 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
         o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
         throw std::invalid_argument("generator options out of range");
     GeneratedModel out;
-    out.notProduced = {"curves of edges and surfaces of faces"};
+    out.notProduced = {"surfaces of faces"};
     Random random(o.seed);
     fs::create_directories(folder);
     Writer writer(folder, o.filesPerFolder, out);

@@ -219,8 +219,13 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
     buildDatums(desc, *items);
     buildAnnotations(desc, *items);
 
+    // Curve entities first: edges and curve items refer to them.
+    std::map<std::int32_t, iref<KCurve>>& entities = items->curveEntities;
+    entities = buildCurves(desc.curves);
+
     std::map<std::int32_t, iref<KBody>>& bodies = items->bodies;
     TopologyIndex topology;
+    topology.curves = &entities;
     for (std::size_t i = 0; i < desc.bodies.size(); ++i) {
         const BodyDesc& bd = desc.bodies[i];
         iref<KBody> body(create<KBody>());
@@ -283,8 +288,6 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
 
     // Curve items, and one entity object per entity number: the described
     // curve of that number, or a plain curve.
-    std::map<std::int32_t, iref<KCurve>>& entities = items->curveEntities;
-    entities = buildCurves(desc.curves);
     std::map<std::int32_t, iref<KCurve>> curvesById;
     std::vector<iref<xobject>> curveList;
     for (const CurveItemDesc& cd : desc.curveItems) {

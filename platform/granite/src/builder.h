@@ -100,7 +100,8 @@ public:
     struct TopologyIndex {
         std::map<std::int32_t, iref<KPoint3D>> points;
         std::map<std::int32_t, iref<KFace>> faces;
-        std::map<std::int32_t, KEdge*> edges; // held by their bodies
+        std::map<std::int32_t, KEdge*> edges;                         // held by their bodies
+        const std::map<std::int32_t, iref<KCurve>>* curves = nullptr; // the model's, by id
     };
     static void buildTopology(const TopologyDesc& desc, KBody& body, TopologyIndex& index);
     static void linkTopology(const TopologyDesc& desc, KBody& body, const TopologyIndex& index);
@@ -133,6 +134,8 @@ public:
     static void setBsplineForm(KCurve& curve, const std::shared_ptr<const gstub::CurveSpec>& spec);
     static void setBsplineForm(KEdge& edge, const std::shared_ptr<const gstub::CurveSpec>& spec);
     static iref<KEdge> newEdge(std::int32_t id);
+    // Gives the edge a geometry record that runs along `curve` (topology.cpp).
+    static void setEdgeCurve(KEdge& edge, const iref<KCurve>& curve);
     static void fillCsys(KCsys& csys, const gstub::CsysSpec& spec);
 
     // Surfaces (surfaces.cpp). Throws std::invalid_argument for what

@@ -416,6 +416,9 @@ xrchandle<KEdge> MakeEdge(const EdgeSpec& spec) {
     std::lock_guard<std::recursive_mutex> lock(granite::detail::toolkitMutex());
     iref<KEdge> edge = Builder::newEdge(spec.id);
     Builder::setBsplineForm(*edge.get(), spec.bsplineForm);
+    if (spec.curve) {
+        Builder::setEdgeCurve(*edge.get(), iref<KCurve>(spec.curve.get()));
+    }
     return edge.handle();
 }
 

@@ -538,304 +538,6 @@ protected:
     }
 };
 
-// ---- Derivations and the topology of bodies ---------------------------------
-
-// A derivation entry: {"id", "kind"}, or null for an empty item.
-class DerivationEntryHandler final : public ObjectHandler<DerivationEntryDesc> {
-    enum { kId, kKind };
-
-public:
-    DerivationEntryHandler() : ObjectHandler({"id", "kind"}) {}
-
-protected:
-    bool nullable() const override { return true; }
-    void null(JsonReader&, DerivationEntryDesc& e) const override { e.null = true; }
-    void readMember(JsonReader& r, DerivationEntryDesc& e, int m) const override {
-        r.read(int32Handler(), m == kId ? &e.id : &e.kind);
-    }
-    void finish(JsonReader& r, DerivationEntryDesc&) const override {
-        require(r, kId);
-        require(r, kKind);
-    }
-};
-
-// A derivation: a list of entries, or null for none. Entries name items by
-// number without a check: a number no item has is a lookup that finds
-// nothing.
-void readDerivation(JsonReader& r, DerivationDesc& d) {
-    static const ListHandler<DerivationEntryDesc> entries(the<DerivationEntryHandler>());
-    r.readOrNull(entries, &d.entries, d.present);
-}
-
-const Handler& edgeRefListHandler() {
-    static const IdHandler edge(kEdgeIds, true);
-    static const ListHandler<std::int32_t> h(edge, "a list of edge ids is expected");
-    return h;
-}
-
-// Two ids, each of `Space` or null: [side 0, side 1] or [start, end].
-template <int Space> class IdPairHandler final : public Handler {
-public:
-    std::string expected() const override { return "a list of two ids (or nulls) is expected"; }
-    void array(JsonReader&, void*) const override {}
-    void element(JsonReader& r, void* target, std::size_t i) const override {
-        static const IdHandler id(Space, true);
-        if (i >= 2) {
-            r.refuse(expected());
-        }
-        auto& pair = *static_cast<IdPairDesc*>(target);
-        r.readOrNull(id, &pair.ids[i], pair.has[i]);
-    }
-    void end(JsonReader& r, void*) const override {
-        if (r.elementCount() != 2) {
-            r.refuse(expected());
-        }
-    }
-};
-
-// Two int32: an edge's orientations on its sides.
-class OrientationsHandler final : public Handler {
-public:
-    std::string expected() const override { return "a list of two integers is expected"; }
-    void array(JsonReader&, void*) const override {}
-    void element(JsonReader& r, void* target, std::size_t i) const override {
-        if (i >= 2) {
-            r.refuse(expected());
-        }
-        r.read(int32Handler(), &static_cast<std::int32_t*>(target)[i]);
-    }
-    void end(JsonReader& r, void*) const override {
-        if (r.elementCount() != 2) {
-            r.refuse(expected());
-        }
-    }
-};
-
-// A loop: the ids of its edges, or null for an empty item of the loop list.
-class LoopHandler final : public Handler {
-public:
-    std::string expected() const override { return "a list of edge ids (or null) is expected"; }
-    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
-        if (v.kind != Scalar::Kind::Null) {
-            r.refuse(expected());
-        }
-        static_cast<LoopDesc*>(target)->null = true;
-    }
-    void array(JsonReader&, void*) const override {}
-    void element(JsonReader& r, void* target, std::size_t) const override {
-        static const IdHandler edge(kEdgeIds, true);
-        auto& loop = *static_cast<LoopDesc*>(target);
-        loop.edges.emplace_back();
-        r.read(edge, &loop.edges.back());
-    }
-};
-
-class VertexHandler final : public ObjectHandler<VertexDesc> {
-    enum { kId, kPoint };
-
-public:
-    VertexHandler() : ObjectHandler({"id", "point"}) {}
-
-protected:
-    void readMember(JsonReader& r, VertexDesc& v, int m) const override {
-        static const IdHandler id(kVertexIds, false);
-        if (m == kId) {
-            r.read(id, &v.id);
-        } else {
-            r.read(tripleHandler(), v.point);
-        }
-    }
-    void finish(JsonReader& r, VertexDesc&) const override {
-        require(r, kId);
-        require(r, kPoint);
-    }
-};
-
-class FaceHandler final : public ObjectHandler<FaceDesc> {
-    enum { kId, kSense, kStatus, kLoops, kAttributes, kDerivation };
-
-public:
-    FaceHandler() : ObjectHandler({"id", "sense", "status", "loops", "attributes", "derivation"}) {}
-
-protected:
-    void readMember(JsonReader& r, FaceDesc& f, int m) const override {
-        static const IdHandler id(kFaceIds, false);
-        static const ListHandler<LoopDesc> loops(the<LoopHandler>());
-        switch (m) {
-        case kId:
-            r.read(id, &f.id);
-            break;
-        case kSense:
-            r.read(int32Handler(), &f.sense);
-            break;
-        case kStatus:
-            r.read(int32Handler(), &f.status);
-            break;
-        case kLoops:
-            r.readOrNull(loops, &f.loops, f.hasLoops);
-            break;
-        case kAttributes:
-            r.read(attributesHandler(), &f.attributes);
-            break;
-        case kDerivation:
-            readDerivation(r, f.derivation);
-            break;
-        }
-    }
-    void finish(JsonReader& r, FaceDesc&) const override { require(r, kId); }
-};
-
-class EdgeHandler final : public ObjectHandler<EdgeDesc> {
-    enum { kId, kFaces, kOrientations, kVertices, kAttributes, kDerivation };
-
-public:
-    EdgeHandler()
-        : ObjectHandler({"id", "faces", "orientations", "vertices", "attributes", "derivation"}) {}
-
-protected:
-    void readMember(JsonReader& r, EdgeDesc& e, int m) const override {
-        static const IdHandler id(kEdgeIds, false);
-        switch (m) {
-        case kId:
-            r.read(id, &e.id);
-            break;
-        case kFaces:
-            r.read(the<IdPairHandler<kFaceIds>>(), &e.faces);
-            break;
-        case kOrientations:
-            r.read(the<OrientationsHandler>(), e.orientations);
-            break;
-        case kVertices:
-            r.readOrNull(the<IdPairHandler<kVertexIds>>(), &e.vertices, e.hasGeometry);
-            break;
-        case kAttributes:
-            r.read(attributesHandler(), &e.attributes);
-            break;
-        case kDerivation:
-            readDerivation(r, e.derivation);
-            break;
-        }
-    }
-    void finish(JsonReader& r, EdgeDesc&) const override { require(r, kId); }
-};
-
-// Face and edge items: {"id", "attributes", "derivation"}, ids unique among
-// their kind.
-template <int Space> class FaceItemHandler final : public ObjectHandler<FaceItemDesc> {
-    enum { kId, kAttributes, kDerivation };
-
-public:
-    FaceItemHandler() : ObjectHandler({"id", "attributes", "derivation"}) {}
-
-protected:
-    void readMember(JsonReader& r, FaceItemDesc& f, int m) const override {
-        static const IdHandler id(Space, false);
-        switch (m) {
-        case kId:
-            r.read(id, &f.id);
-            break;
-        case kAttributes:
-            f.attributes = std::make_unique<AttributeLists>();
-            r.read(attributesHandler(), f.attributes.get());
-            break;
-        case kDerivation:
-            f.derivation = std::make_unique<DerivationDesc>();
-            readDerivation(r, *f.derivation);
-            break;
-        }
-    }
-    void finish(JsonReader& r, FaceItemDesc&) const override { require(r, kId); }
-};
-
-class BodyHandler final : public ObjectHandler<BodyDesc> {
-    enum {
-        kId,
-        kBox,
-        kAttributes,
-        kFlag,
-        kConversion,
-        kVertices,
-        kFaces,
-        kEdges,
-        kEdgeList,
-        kRegistrationEdges
-    };
-
-public:
-    BodyHandler()
-        : ObjectHandler({"id", "box", "attributes", "flag", "conversion", "vertices", "faces",
-                         "edges", "edgeList", "registrationEdges"}) {}
-
-protected:
-    void readMember(JsonReader& r, BodyDesc& b, int m) const override {
-        static const IdHandler id(kBodyIds, false);
-        static const ListHandler<VertexDesc> vertices(the<VertexHandler>());
-        static const ListHandler<FaceDesc> faces(the<FaceHandler>());
-        static const ListHandler<EdgeDesc> edges(the<EdgeHandler>());
-        TopologyDesc& t = b.topology;
-        switch (m) {
-        case kVertices:
-            r.read(vertices, &t.vertices);
-            break;
-        case kFaces:
-            r.read(faces, &t.faces);
-            break;
-        case kEdges:
-            r.read(edges, &t.edges);
-            break;
-        case kEdgeList:
-            t.edgeList.given = true;
-            r.readOrNull(edgeRefListHandler(), &t.edgeList.edges, t.edgeList.hasList);
-            break;
-        case kRegistrationEdges:
-            t.registrationEdges.given = true;
-            r.readOrNull(edgeRefListHandler(), &t.registrationEdges.edges,
-                         t.registrationEdges.hasList);
-            break;
-        case kId:
-            r.read(id, &b.id);
-            break;
-        case kBox:
-            r.read(the<BoxHandler>(), &b.box);
-            break;
-        case kAttributes:
-            r.read(attributesHandler(), &b.attributes);
-            break;
-        case kFlag:
-            r.read(boolHandler(), &b.flag);
-            break;
-        case kConversion:
-            r.read(the<ConversionHandler>(), &b.conversion);
-            break;
-        }
-    }
-    void finish(JsonReader& r, BodyDesc&) const override { require(r, kId); }
-};
-
-class BodyItemHandler final : public ObjectHandler<BodyItemDesc> {
-    enum { kId, kBody, kAttributes };
-
-public:
-    BodyItemHandler() : ObjectHandler({"id", "body", "attributes"}) {}
-
-protected:
-    bool nullable() const override { return true; }
-    void null(JsonReader&, BodyItemDesc& b) const override { b.null = true; }
-    void readMember(JsonReader& r, BodyItemDesc& b, int m) const override {
-        switch (m) {
-        case kId:
-            r.read(int32Handler(), &b.id);
-            break;
-        case kBody:
-            r.readOrNull(bodyRefHandler(), &b.body, b.hasBody);
-            break;
-        case kAttributes:
-            r.read(attributesHandler(), &b.attributes);
-            break;
-        }
-    }
-};
-
 // ---- Curves ----------------------------------------------------------------
 
 // [x, y, z] or null into std::optional<gstub::Point3>.
@@ -1147,6 +849,313 @@ protected:
         }
         if (c.kind == gstub::CurveKind::Other) {
             require(r, kTypeCode);
+        }
+    }
+};
+
+// ---- Derivations and the topology of bodies ---------------------------------
+
+// A derivation entry: {"id", "kind"}, or null for an empty item.
+class DerivationEntryHandler final : public ObjectHandler<DerivationEntryDesc> {
+    enum { kId, kKind };
+
+public:
+    DerivationEntryHandler() : ObjectHandler({"id", "kind"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, DerivationEntryDesc& e) const override { e.null = true; }
+    void readMember(JsonReader& r, DerivationEntryDesc& e, int m) const override {
+        r.read(int32Handler(), m == kId ? &e.id : &e.kind);
+    }
+    void finish(JsonReader& r, DerivationEntryDesc&) const override {
+        require(r, kId);
+        require(r, kKind);
+    }
+};
+
+// A derivation: a list of entries, or null for none. Entries name items by
+// number without a check: a number no item has is a lookup that finds
+// nothing.
+void readDerivation(JsonReader& r, DerivationDesc& d) {
+    static const ListHandler<DerivationEntryDesc> entries(the<DerivationEntryHandler>());
+    r.readOrNull(entries, &d.entries, d.present);
+}
+
+const Handler& edgeRefListHandler() {
+    static const IdHandler edge(kEdgeIds, true);
+    static const ListHandler<std::int32_t> h(edge, "a list of edge ids is expected");
+    return h;
+}
+
+// Two ids, each of `Space` or null: [side 0, side 1] or [start, end].
+template <int Space> class IdPairHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of two ids (or nulls) is expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t i) const override {
+        static const IdHandler id(Space, true);
+        if (i >= 2) {
+            r.refuse(expected());
+        }
+        auto& pair = *static_cast<IdPairDesc*>(target);
+        r.readOrNull(id, &pair.ids[i], pair.has[i]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 2) {
+            r.refuse(expected());
+        }
+    }
+};
+
+// Two int32: an edge's orientations on its sides.
+class OrientationsHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of two integers is expected"; }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t i) const override {
+        if (i >= 2) {
+            r.refuse(expected());
+        }
+        r.read(int32Handler(), &static_cast<std::int32_t*>(target)[i]);
+    }
+    void end(JsonReader& r, void*) const override {
+        if (r.elementCount() != 2) {
+            r.refuse(expected());
+        }
+    }
+};
+
+// A loop: the ids of its edges, or null for an empty item of the loop list.
+class LoopHandler final : public Handler {
+public:
+    std::string expected() const override { return "a list of edge ids (or null) is expected"; }
+    void scalar(JsonReader& r, void* target, const Scalar& v) const override {
+        if (v.kind != Scalar::Kind::Null) {
+            r.refuse(expected());
+        }
+        static_cast<LoopDesc*>(target)->null = true;
+    }
+    void array(JsonReader&, void*) const override {}
+    void element(JsonReader& r, void* target, std::size_t) const override {
+        static const IdHandler edge(kEdgeIds, true);
+        auto& loop = *static_cast<LoopDesc*>(target);
+        loop.edges.emplace_back();
+        r.read(edge, &loop.edges.back());
+    }
+};
+
+class VertexHandler final : public ObjectHandler<VertexDesc> {
+    enum { kId, kPoint };
+
+public:
+    VertexHandler() : ObjectHandler({"id", "point"}) {}
+
+protected:
+    void readMember(JsonReader& r, VertexDesc& v, int m) const override {
+        static const IdHandler id(kVertexIds, false);
+        if (m == kId) {
+            r.read(id, &v.id);
+        } else {
+            r.read(tripleHandler(), v.point);
+        }
+    }
+    void finish(JsonReader& r, VertexDesc&) const override {
+        require(r, kId);
+        require(r, kPoint);
+    }
+};
+
+class FaceHandler final : public ObjectHandler<FaceDesc> {
+    enum { kId, kSense, kStatus, kLoops, kAttributes, kDerivation };
+
+public:
+    FaceHandler() : ObjectHandler({"id", "sense", "status", "loops", "attributes", "derivation"}) {}
+
+protected:
+    void readMember(JsonReader& r, FaceDesc& f, int m) const override {
+        static const IdHandler id(kFaceIds, false);
+        static const ListHandler<LoopDesc> loops(the<LoopHandler>());
+        switch (m) {
+        case kId:
+            r.read(id, &f.id);
+            break;
+        case kSense:
+            r.read(int32Handler(), &f.sense);
+            break;
+        case kStatus:
+            r.read(int32Handler(), &f.status);
+            break;
+        case kLoops:
+            r.readOrNull(loops, &f.loops, f.hasLoops);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &f.attributes);
+            break;
+        case kDerivation:
+            readDerivation(r, f.derivation);
+            break;
+        }
+    }
+    void finish(JsonReader& r, FaceDesc&) const override { require(r, kId); }
+};
+
+class EdgeHandler final : public ObjectHandler<EdgeDesc> {
+    enum { kId, kFaces, kOrientations, kVertices, kAttributes, kDerivation, kCurve, kBsplineForm };
+
+public:
+    EdgeHandler()
+        : ObjectHandler({"id", "faces", "orientations", "vertices", "attributes", "derivation",
+                         "curve", "bsplineForm"}) {}
+
+protected:
+    void readMember(JsonReader& r, EdgeDesc& e, int m) const override {
+        static const IdHandler id(kEdgeIds, false);
+        switch (m) {
+        case kId:
+            r.read(id, &e.id);
+            break;
+        case kFaces:
+            r.read(the<IdPairHandler<kFaceIds>>(), &e.faces);
+            break;
+        case kOrientations:
+            r.read(the<OrientationsHandler>(), e.orientations);
+            break;
+        case kVertices:
+            r.readOrNull(the<IdPairHandler<kVertexIds>>(), &e.vertices, e.hasGeometry);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &e.attributes);
+            break;
+        case kDerivation:
+            readDerivation(r, e.derivation);
+            break;
+        case kCurve: {
+            static const IdHandler curve(kCurveIds, true);
+            r.readOrNull(curve, &e.curve, e.hasCurve);
+            break;
+        }
+        case kBsplineForm:
+            r.read(the<BsplineFormHandler>(), &e.bsplineForm);
+            break;
+        }
+    }
+    void finish(JsonReader& r, EdgeDesc&) const override { require(r, kId); }
+};
+
+// Face and edge items: {"id", "attributes", "derivation"}, ids unique among
+// their kind.
+template <int Space> class FaceItemHandler final : public ObjectHandler<FaceItemDesc> {
+    enum { kId, kAttributes, kDerivation };
+
+public:
+    FaceItemHandler() : ObjectHandler({"id", "attributes", "derivation"}) {}
+
+protected:
+    void readMember(JsonReader& r, FaceItemDesc& f, int m) const override {
+        static const IdHandler id(Space, false);
+        switch (m) {
+        case kId:
+            r.read(id, &f.id);
+            break;
+        case kAttributes:
+            f.attributes = std::make_unique<AttributeLists>();
+            r.read(attributesHandler(), f.attributes.get());
+            break;
+        case kDerivation:
+            f.derivation = std::make_unique<DerivationDesc>();
+            readDerivation(r, *f.derivation);
+            break;
+        }
+    }
+    void finish(JsonReader& r, FaceItemDesc&) const override { require(r, kId); }
+};
+
+class BodyHandler final : public ObjectHandler<BodyDesc> {
+    enum {
+        kId,
+        kBox,
+        kAttributes,
+        kFlag,
+        kConversion,
+        kVertices,
+        kFaces,
+        kEdges,
+        kEdgeList,
+        kRegistrationEdges
+    };
+
+public:
+    BodyHandler()
+        : ObjectHandler({"id", "box", "attributes", "flag", "conversion", "vertices", "faces",
+                         "edges", "edgeList", "registrationEdges"}) {}
+
+protected:
+    void readMember(JsonReader& r, BodyDesc& b, int m) const override {
+        static const IdHandler id(kBodyIds, false);
+        static const ListHandler<VertexDesc> vertices(the<VertexHandler>());
+        static const ListHandler<FaceDesc> faces(the<FaceHandler>());
+        static const ListHandler<EdgeDesc> edges(the<EdgeHandler>());
+        TopologyDesc& t = b.topology;
+        switch (m) {
+        case kVertices:
+            r.read(vertices, &t.vertices);
+            break;
+        case kFaces:
+            r.read(faces, &t.faces);
+            break;
+        case kEdges:
+            r.read(edges, &t.edges);
+            break;
+        case kEdgeList:
+            t.edgeList.given = true;
+            r.readOrNull(edgeRefListHandler(), &t.edgeList.edges, t.edgeList.hasList);
+            break;
+        case kRegistrationEdges:
+            t.registrationEdges.given = true;
+            r.readOrNull(edgeRefListHandler(), &t.registrationEdges.edges,
+                         t.registrationEdges.hasList);
+            break;
+        case kId:
+            r.read(id, &b.id);
+            break;
+        case kBox:
+            r.read(the<BoxHandler>(), &b.box);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &b.attributes);
+            break;
+        case kFlag:
+            r.read(boolHandler(), &b.flag);
+            break;
+        case kConversion:
+            r.read(the<ConversionHandler>(), &b.conversion);
+            break;
+        }
+    }
+    void finish(JsonReader& r, BodyDesc&) const override { require(r, kId); }
+};
+
+class BodyItemHandler final : public ObjectHandler<BodyItemDesc> {
+    enum { kId, kBody, kAttributes };
+
+public:
+    BodyItemHandler() : ObjectHandler({"id", "body", "attributes"}) {}
+
+protected:
+    bool nullable() const override { return true; }
+    void null(JsonReader&, BodyItemDesc& b) const override { b.null = true; }
+    void readMember(JsonReader& r, BodyItemDesc& b, int m) const override {
+        switch (m) {
+        case kId:
+            r.read(int32Handler(), &b.id);
+            break;
+        case kBody:
+            r.readOrNull(bodyRefHandler(), &b.body, b.hasBody);
+            break;
+        case kAttributes:
+            r.read(attributesHandler(), &b.attributes);
+            break;
         }
     }
 };

@@ -98,6 +98,9 @@ struct EdgeDesc {
     std::int32_t orientations[2] = {1, 0};
     bool hasGeometry = false; // vertices given: a geometry record
     IdPairDesc vertices;
+    bool hasCurve = false; // a curve given: a geometry record with that curve
+    std::int32_t curve = 0;
+    std::shared_ptr<const gstub::CurveSpec> bsplineForm; // null: none
     AttributeLists attributes;
     DerivationDesc derivation;
 };
@@ -154,7 +157,7 @@ struct BodyDesc {
 struct FaceItemDesc {
     std::int32_t id = 0;
     std::unique_ptr<AttributeLists> attributes; // null: none
-    std::unique_ptr<DerivationDesc> derivation;  // null: none
+    std::unique_ptr<DerivationDesc> derivation; // null: none
 };
 
 struct BodyItemDesc {

@@ -87,6 +87,11 @@ std::int32_t KEdge::GetOrientation(std::int32_t side) const {
     return side == 0 || side == 1 ? m_sides[side].orientation : 0;
 }
 
+xrchandle<KCurve> KEdgeGeometry::GetCurve() const {
+    GRANITE_QUERY("GetCurve");
+    return m_curve.handle();
+}
+
 xrchandle<KEdgeGeometry> KEdge::GetGeometry() const {
     GRANITE_QUERY("GetGeometry");
     return m_geometry.handle();
@@ -124,6 +129,12 @@ void Builder::setDerivation(KItem& item, const DerivationDesc& desc) {
     item.m_derivation = derivation;
 }
 
+void Builder::setEdgeCurve(KEdge& edge, const iref<KCurve>& curve) {
+    iref<KEdgeGeometry> geometry(create<KEdgeGeometry>());
+    geometry->m_curve = curve;
+    edge.m_geometry = geometry;
+}
+
 void Builder::buildTopology(const TopologyDesc& desc, KBody& body, TopologyIndex& index) {
     for (const VertexDesc& v : desc.vertices) {
         index.points[v.id] = iref<KPoint3D>(create<KPoint3D>(v.point[0], v.point[1], v.point[2]));
@@ -145,6 +156,7 @@ void Builder::buildTopology(const TopologyDesc& desc, KBody& body, TopologyIndex
         }
         setAttributes(*edge.get(), ed.attributes);
         setDerivation(*edge.get(), ed.derivation);
+        setBsplineForm(*edge.get(), ed.bsplineForm);
         index.edges[ed.id] = edge.get();
         body.m_allEdges.push_back(edge);
     }
@@ -160,8 +172,11 @@ void Builder::linkTopology(const TopologyDesc& desc, KBody& body, const Topology
                 edge.m_sides[side].alive = face->m_alive;
             }
         }
-        if (ed.hasGeometry) {
+        if (ed.hasGeometry || ed.hasCurve) {
             iref<KEdgeGeometry> geometry(create<KEdgeGeometry>());
+            if (ed.hasCurve && index.curves != nullptr) {
+                geometry->m_curve = index.curves->at(ed.curve);
+            }
             if (ed.vertices.has[0]) {
                 geometry->m_start = index.points.at(ed.vertices.ids[0]);
             }

@@ -1,6 +1,7 @@
 #include "zef/brep.h"
 #include "zef/changekey.h"
 
+#include "curve_walk.h"
 #include "surface_walk.h"
 
 #include <set>
@@ -176,6 +177,8 @@ private:
             Vertex("start", start);
         if (edge->EndVertex(end) == kDataSuccess && end)
             Vertex("end", end);
+        detail::WalkCurve(
+            edge, [this](const std::string& what, const std::string& value) { Line(what, value); });
     }
     void Vertex(const char* which, const IVertexData* vertex) {
         double x = 0.0, y = 0.0, z = 0.0;

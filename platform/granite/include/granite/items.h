@@ -65,6 +65,7 @@ private:
 };
 
 class KBspline;
+class KCurve;
 
 // One entry of an item's derivation: the number and kind of an item it was
 // derived from.
@@ -164,11 +165,14 @@ public:
     // The point at a parameter of the edge, 0.0 its start and 1.0 its end;
     // empty at an end without a point and at any other parameter.
     xrchandle<KPoint3D> GetPointAtParameter(double parameter) const;
+    // The curve the edge runs along; empty when the record names none.
+    xrchandle<KCurve> GetCurve() const;
 
 private:
     KEdgeGeometry() = default;
     granite::detail::iref<KPoint3D> m_start;
     granite::detail::iref<KPoint3D> m_end;
+    granite::detail::iref<KCurve> m_curve;
 };
 
 // An edge: an edge of a body or an edge item of the model (item kind 2).

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gstub {
@@ -71,9 +72,17 @@ MakeCurves(const std::vector<CurveSpec>& specs);
 GRANITE_API xrchandle<KCurve> MakeCurve(const CurveSpec& spec);
 
 struct EdgeSpec {
-    std::int32_t id = 0;
+    EdgeSpec(std::int32_t id_ = 0, std::shared_ptr<const CurveSpec> bsplineForm_ = nullptr,
+             xrchandle<KCurve> curve_ = {})
+        : id(id_), bsplineForm(std::move(bsplineForm_)), curve(std::move(curve_)) {}
+
+    std::int32_t id;
     // GetBsplineForm's answer: a curve of kind Bspline; null: none.
     std::shared_ptr<const CurveSpec> bsplineForm;
+    // With a curve, GetGeometry answers a record whose GetCurve answers it
+    // (and which has no points); without one, no record. The edge has no
+    // faces.
+    xrchandle<KCurve> curve;
 };
 GRANITE_API xrchandle<KEdge> MakeEdge(const EdgeSpec& spec);
 

@@ -214,7 +214,7 @@ public:
 };
 
 // The key of a body's B-rep data: a walk over everything the body offers
-// (data ids, counts, senses, vertex points), hashed, so that any change of
+// (data ids, counts, senses, vertex points, surfaces, curves), hashed, so that any change of
 // topology or geometry changes it. The walk goes only through the data
 // interfaces and destroys nothing.
 class ZEF_API BodyDataChecksum {
