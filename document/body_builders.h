@@ -4,19 +4,24 @@
 // it hands the object to the collector (PROEUtil::HandOver) and appends its
 // id to the caller's list; the owner then makes the listed objects its
 // children (PROEPart::AddCollectedChildren, PROEAssembly::AddChildIds).
-// The bodies and wire bodies themselves come with their own changes; until
-// then both builders build nothing.
+// The item bodies and wire bodies come with their own changes; until then
+// both of their builders build nothing.
 #pragma once
 
 #include "granite/granite.h"
 #include "producer/units_strings.h"
 #include "zef/strings.h"
 
+#include <cstdint>
 #include <vector>
 
 class GrBodyData;
 
 namespace ZEF {
+
+class PROEPassContext;
+class SubEntityToStylesMap;
+
 namespace PROEUtil {
 
 // Item bodies: one body per body item of the record's model, each added to
@@ -31,8 +36,20 @@ bool BuildBodies(const BodyInputRecord& record, std::vector<UTF8String>& childId
 // curves.
 bool BuildWireBodies(const WireBodyInputRecord& record, std::vector<UTF8String>& childIds);
 
-// The styles of the solid body's faces (PROEPart::CreateBody).
+// The styles of a body's faces: each face whose source item has a colour
+// gets the style of that colour (made once per style id) in the body's
+// sub-entity styles, under its number as a 32-bit unsigned text. A body
+// whose faces have no colour gets no styles map.
 void BuildSubEntityStyles(GrBodyData& body);
+
+// Enters the style of the item's colour under the face number in `map`,
+// making the style object the first time its id is seen in the pass. False
+// when the item has no colour; true when it was entered, and when the
+// collector holds another kind of object under the style's id.
+bool RegisterSubEntityStyle(const xrchandle<KItem>& item, std::uint32_t number,
+                            SubEntityToStylesMap& map);
+bool RegisterSubEntityStyle(PROEPassContext& pass, const xrchandle<KItem>& item,
+                            std::uint32_t number, SubEntityToStylesMap& map);
 
 } // namespace PROEUtil
 } // namespace ZEF

@@ -408,8 +408,9 @@ nlohmann::json BodyOf(const std::string& args) {
 
 TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
     const std::map<std::string, int> wanted = {
-        {"lumps", 1},  {"shells", 1},    {"faces", 8},          {"loops", 10},     {"coedges", 36},
-        {"edges", 18}, {"vertices", 12}, {"persistentIds", 26}, {"faceDeltas", 1},
+        {"lumps", 1},      {"shells", 1},          {"faces", 8},     {"loops", 10},
+        {"coedges", 36},   {"edges", 18},          {"vertices", 12}, {"persistentIds", 26},
+        {"faceDeltas", 1}, {"subEntityStyles", 3},
     };
     // With semantic PMI the registration fixes the vertex ids at build time.
     for (const char* options : {"", "--want semantic-pmi --filter WantPMI=yes "}) {
@@ -420,6 +421,13 @@ TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
         EXPECT_EQ(body.at("facts").at("curves"),
                   nlohmann::json({{"line", 12}, {"circle", 4}, {"nurbs", 2}}));
     }
+    // The red top face and the grey hole: two styles.
+    const Outcome o = Inspect("--json " + Quote(kBlock));
+    int styles = 0;
+    const nlohmann::json run = nlohmann::json::parse(o.out);
+    for (const auto& object : run.at("objects"))
+        styles += object.at("kind") == "RenderStyle";
+    EXPECT_EQ(styles, 2);
 }
 
 TEST(ProeInspect, BlockKeyFollowsVertexPositionsLoopOrderAndCurves) {

@@ -473,6 +473,11 @@ void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
         DescribeTopology(*data, lumps, facts);
     }
     DescribePersistentIds(brep, facts);
+    // The faces that carry styles of their own, and those styles.
+    const ZEF::SubEntityToStylesMap* styled = brep.StylesMap();
+    facts["subEntityStyles"] = styled ? styled->SubEntityCount() : 0;
+    for (std::int64_t i = 0; styled && i < styled->SubEntityCount(); ++i)
+        AddReferences(styled->Styles(styled->SubEntityId(i)), record);
 }
 
 // Fills the record from the interfaces the object implements.

@@ -1,5 +1,6 @@
 #include "zef/util.h"
 #include "zef/brep.h"
+#include "zef/geometry.h"
 #include <cmath>
 
 #include <dirent.h>
@@ -323,6 +324,11 @@ void Util::AddFileException(const EventManager* events, ComponentRoleEnum role,
     exception.SetErrorCode(code);
     ExceptionEvent event(ExceptionEvent::kError, exception);
     events->AddEvent(&event);
+}
+
+void Util::CreateSubentityIdAttributeMap(const UTF8String& subEntityId, const IdSet& styles,
+                                         SubEntityToStylesMap& map) {
+    map.Add(subEntityId, styles);
 }
 
 void Util::CreateSubObjectIdsMap(const UTF8String& dataId, const PersistentIdSetSet& sets,

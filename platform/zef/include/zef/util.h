@@ -151,6 +151,7 @@ private:
 class EventManager;
 class EditableDataIdToPersistentIdMap;
 class PersistentIdSetSet;
+class SubEntityToStylesMap;
 
 class ZEF_API Util {
 public:
@@ -158,6 +159,9 @@ public:
     // already held for the id stay, so an id entered twice holds both.
     static void CreateSubObjectIdsMap(const UTF8String& dataId, const PersistentIdSetSet& sets,
                                       EditableDataIdToPersistentIdMap& map);
+    // Enters the styles of a sub-entity under its id (added to those it has).
+    static void CreateSubentityIdAttributeMap(const UTF8String& subEntityId, const IdSet& styles,
+                                              SubEntityToStylesMap& map);
     // Posts a file problem as an exception event of type 0; dropped without
     // an event manager.
     static void AddFileException(const EventManager* events, ComponentRoleEnum role,
