@@ -1,7 +1,9 @@
 #include "brep/face_data.h"
 #include "brep/brep_util.h"
+#include "brep/face_surface.h"
 #include "brep/loop_data.h"
 #include "brep/toolkit_mutex.h"
+#include "zef/util.h"
 
 using namespace ZEF;
 
@@ -14,6 +16,7 @@ GrFaceData::GrFaceData(xrchandle<KFace> face, xrchandle<KList> loopList, const I
 
 GrFaceData::~GrFaceData() {
     GrToolkitLock lock(GrToolkitMutex);
+    surface_.reset();
     loops_.clear();
     loopList_.release();
     face_.release();
@@ -51,9 +54,21 @@ DataReturnCodeEnum GrFaceData::Loop(int index, ILoopData*& loop) const {
 }
 
 DataReturnCodeEnum GrFaceData::Surface(ISurfaceData*& surface) const {
-    // The face's surface comes with the surface data objects.
+    GrToolkitLock lock(GrToolkitMutex);
     surface = nullptr;
-    return kDataNoObject;
+    const xrchandle<KSurface> toolkitSurface = face_ ? face_->GetSurface() : xrchandle<KSurface>();
+    if (!toolkitSurface) {
+        AssertOption::IsAssertEnabled();
+        return kDataNoObject;
+    }
+    if (surface_) {
+        surface = surface_.get();
+        return kDataSuccess;
+    }
+    surface_ =
+        GrCreateSurfaceData(toolkitSurface, this, static_cast<std::uint32_t>(face_->GetId()));
+    surface = surface_.get();
+    return surface ? kDataSuccess : kDataNoObject;
 }
 
 bool GrFaceData::Sense() const {

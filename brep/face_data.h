@@ -1,11 +1,13 @@
 // GrFaceData: a toolkit face (KFace) as the host's face, with the loops of
-// its loop list. The loops are made together on the first request and owned
-// (and destroyed) by the face. Every operation that calls the toolkit or
-// makes loops takes GrToolkitMutex.
+// its loop list and the surface data of its surface. The loops are made
+// together on the first request, the surface data on the first request that
+// can make it; both are owned (and destroyed) by the face. Every operation
+// that calls the toolkit or makes children takes GrToolkitMutex.
 #pragma once
 
 #include "granite/granite.h"
 #include "zef/brep.h"
+#include "zef/surface.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +27,11 @@ public:
 
     // `loop` is null first; an index outside the loop list answers 1.
     ZEF::DataReturnCodeEnum Loop(int index, ZEF::ILoopData*& loop) const override;
+    // `surface` is null first. The surface data chosen by the type of the
+    // face's toolkit surface (brep/face_surface.h), made once and kept; 1
+    // (the hook consulted) without a toolkit surface, and 1 for a type
+    // without surface data or a B-spline form the toolkit does not give,
+    // asked again on the next request.
     ZEF::DataReturnCodeEnum Surface(ZEF::ISurfaceData*& surface) const override;
     bool Sense() const override;
     // 1 (and 0 loops) without a loop list.
@@ -39,4 +46,5 @@ private:
     xrchandle<KFace> face_;
     xrchandle<KList> loopList_;
     mutable std::vector<std::unique_ptr<GrLoopData>> loops_;
+    mutable std::unique_ptr<ZEF::ISurfaceData> surface_;
 };

@@ -219,6 +219,9 @@ TEST_F(SurfacesTest, ModelFileSurfaces) {
         {"a knot that is not a number", R"([{"id": 1, "type": "bspline", "uKnots": [0, "1"]}])",
          "a number is expected"},
         {"no id", R"([{"type": "plane"}])", R"("id" is missing at /surfaces/0)"},
+        {"a face on a surface no surface list has",
+         R"([{"id": 1, "type": "plane"}], "bodies": [{"id": 1, "faces": [{"id": 5, "surface": 2}]}])",
+         "no surface has this id at /bodies/0/faces/0/surface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,10 +4,16 @@
 #include "brep/face_surface.h"
 #include "granite/stub_surfaces.h"
 #include "support/pass_fixture.h"
+#include "support/toolkit_lock.h"
+#include "zef/util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -151,6 +157,143 @@ TEST_F(FaceSurfaceChoice, ErrorsOutsideTheFormPassOut) {
         gstub::ClearFaults();
         EXPECT_TRUE(thrown);
     }
+}
+
+// A part whose solid body (read as it is, in units of `unitFactor` metres)
+// has one loopless face of each given surface, face i + 1 on surface i + 1.
+std::string PartWithFaces(const std::vector<std::string>& surfaces, double unitFactor = 0.001,
+                          const std::string& more = "") {
+    std::string faces, list;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        faces += (i ? ", " : "") + std::string(R"({"id": )") + n + R"(, "surface": )" + n + "}";
+        list += (i ? ", " : "") + std::string(R"({"id": )") + n + ", " + surfaces[i] + "}";
+    }
+    return R"({"unitFactor": )" + std::to_string(unitFactor) +
+           R"(, "solidBody": 1, "bodies": [{"id": 1, "flag": true, "faces": [)" + faces +
+           R"(, {"id": 99}]}], "surfaces": [)" + list + "]" + (more.empty() ? "" : ", " + more) +
+           "}";
+}
+
+class FaceSurface : public zeftest::PassFixture {
+protected:
+    ZEF::IFaceData* Face(int index) {
+        ZEF::ILumpData* lump = nullptr;
+        ZEF::IShellData* shell = nullptr;
+        ZEF::IFaceData* face = nullptr;
+        const GrBodyData* body = Body();
+        if (!body || body->Lump(0, lump) != kDataSuccess || lump->Shell(0, shell) != kDataSuccess ||
+            shell->Face(index, face) != kDataSuccess)
+            return nullptr;
+        return face;
+    }
+};
+
+TEST_F(FaceSurface, TheFaceOffersItsSurfaceOnceMadeAndRetriesWhatFailed) {
+    ASSERT_TRUE(Begin(
+        PartWithFaces({R"("type": "plane", "csys": {"origin": [0, 0, 5], "zAxis": [0, 0, 1]})",
+                       R"("type": "torus", "majorRadius": 1e-7, "minorRadius": 2)",
+                       R"("type": "other", "typeCode": 12, "bsplineForm": {"uDegree": 3})"},
+                      1.0, R"("faults": [{"op": "GetBsplineSurfaceForm", "kernel": 42}])")));
+    ZEF::IFaceData* plane = Face(0);
+    ZEF::IFaceData* torus = Face(1);
+    ZEF::IFaceData* formed = Face(2);
+    ZEF::IFaceData* bare = Face(3);
+    ASSERT_TRUE(plane && torus && formed && bare);
+
+    ISurfaceData* first = nullptr;
+    ISurfaceData* second = nullptr;
+    ASSERT_EQ(plane->Surface(first), kDataSuccess);
+    ASSERT_EQ(plane->Surface(second), kDataSuccess);
+    EXPECT_EQ(first, second) << "made once and kept";
+    EXPECT_EQ(KindOf(first), "plane");
+    EXPECT_EQ(first->SurfaceId(), 1u);
+    EXPECT_EQ(dynamic_cast<const IBaseData&>(*first).Owner(), plane);
+
+    // The body's model scale (unit factor 1.0: 100) makes 1e-7 a torus.
+    ASSERT_EQ(torus->Surface(first), kDataSuccess);
+    EXPECT_EQ(KindOf(first), "torus");
+
+    // The form's kernel error: 1 and null, the hook consulted; asked again.
+    std::uint64_t hooks = AssertOption::ConsultCount();
+    ISurfaceData* surface = reinterpret_cast<ISurfaceData*>(0x10);
+    EXPECT_EQ(formed->Surface(surface), kDataNoObject);
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_EQ(AssertOption::ConsultCount() - hooks, 1u);
+    EXPECT_EQ(formed->Surface(surface), kDataSuccess);
+    EXPECT_EQ(KindOf(surface), "nurbs 3");
+
+    // No toolkit surface: 1 and the hook, every time.
+    hooks = AssertOption::ConsultCount();
+    surface = reinterpret_cast<ISurfaceData*>(0x10);
+    EXPECT_EQ(bare->Surface(surface), kDataNoObject);
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_EQ(bare->Surface(surface), kDataNoObject);
+    EXPECT_EQ(AssertOption::ConsultCount() - hooks, 2u);
+}
+
+TEST_F(FaceSurface, TheBodyKeyFollowsTheSurfaces) {
+    const auto keyOf = [&](const std::string& cylinder, const std::string& plane) {
+        if (!Begin(PartWithFaces({cylinder, plane})))
+            return std::string("refused");
+        // The walk behind the body's key, without the body's own id (each
+        // pass reads a file of its own).
+        const std::string walk = BodyDataChecksum(Body()).WalkText();
+        return walk.substr(walk.find('\n') + 1);
+    };
+    const std::string cylinder =
+        R"("type": "cylinder", "radius": 5, "csys": {"origin": [20, 15, 0], "zAxis": [0, 0, 1], "xAxis": [1, 0, 0]})";
+    const std::string plane =
+        R"("type": "plane", "csys": {"origin": [0, 0, 0], "zAxis": [0, 0, 1]})";
+    const std::string base = keyOf(cylinder, plane);
+    EXPECT_EQ(keyOf(cylinder, plane), base);
+    EXPECT_NE(
+        keyOf(
+            R"("type": "cylinder", "radius": 6, "csys": {"origin": [20, 15, 0], "zAxis": [0, 0, 1], "xAxis": [1, 0, 0]})",
+            plane),
+        base);
+    EXPECT_NE(
+        keyOf(cylinder, R"("type": "plane", "csys": {"origin": [0, 0, 1], "zAxis": [0, 0, 1]})"),
+        base);
+}
+
+TEST_F(FaceSurface, ThreadsReadTheSurfacesOfOneBody) {
+    std::vector<std::string> surfaces;
+    for (int i = 0; i < 8; ++i) {
+        surfaces.push_back(i % 2
+                               ? R"("type": "cone", "halfAngle": 0.5, "csys": {"zAxis": [0, 0, 1]},
+                                      "parameterBox": {"min": [0, 1], "max": [6, 4]})"
+                               : R"("type": "bspline", "uDegree": 1, "vDegree": 1,
+                                      "uKnots": [0, 0, 1, 1], "vKnots": [0, 0, 1, 1],
+                                      "controlPoints": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]])");
+    }
+    ASSERT_TRUE(Begin(PartWithFaces(surfaces)));
+    GrBodyData* body = Body();
+    ASSERT_NE(body, nullptr);
+    std::vector<ZEF::IFaceData*> faces;
+    for (int i = 0; i < 8; ++i)
+        faces.push_back(Face(i));
+    std::vector<std::vector<const ISurfaceData*>> seen(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (ZEF::IFaceData* face : faces) {
+                ISurfaceData* surface = nullptr;
+                face->Surface(surface);
+                seen[t].push_back(surface);
+                ParameterBox box;
+                if (surface)
+                    surface->ParameterRange(box);
+            }
+            UTF8String key;
+            body->ChangeKey(kSnapshotVersionCurrent, key);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(seen[t], seen[0]) << "one surface data object per face";
+    EXPECT_EQ(std::count(seen[0].begin(), seen[0].end(), nullptr), 0);
 }
 
 } // namespace

@@ -325,6 +325,14 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         items->surfaces[sd.id] = newSurface(sd.spec, generator(sd.hasFirst, sd.first),
                                             generator(sd.hasSecond, sd.second));
     }
+    for (const BodyDesc& bd : desc.bodies) {
+        for (const FaceDesc& fd : bd.topology.faces) {
+            if (fd.hasSurface) {
+                topology.faces.at(fd.id)->m_surface =
+                    iref<xobject>(items->surfaces.at(fd.surface).get());
+            }
+        }
+    }
 
     if (desc.hasLayers) {
         std::vector<iref<xobject>> layers;

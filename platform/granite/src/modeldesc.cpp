@@ -967,14 +967,17 @@ protected:
 };
 
 class FaceHandler final : public ObjectHandler<FaceDesc> {
-    enum { kId, kSense, kStatus, kLoops, kAttributes, kDerivation };
+    enum { kId, kSense, kStatus, kLoops, kAttributes, kDerivation, kSurface };
 
 public:
-    FaceHandler() : ObjectHandler({"id", "sense", "status", "loops", "attributes", "derivation"}) {}
+    FaceHandler()
+        : ObjectHandler({"id", "sense", "status", "loops", "attributes", "derivation", "surface"}) {
+    }
 
 protected:
     void readMember(JsonReader& r, FaceDesc& f, int m) const override {
         static const IdHandler id(kFaceIds, false);
+        static const IdHandler surface(kSurfaceIds, true);
         static const ListHandler<LoopDesc> loops(the<LoopHandler>());
         switch (m) {
         case kId:
@@ -994,6 +997,9 @@ protected:
             break;
         case kDerivation:
             readDerivation(r, f.derivation);
+            break;
+        case kSurface:
+            r.readOrNull(surface, &f.surface, f.hasSurface);
             break;
         }
     }

@@ -86,7 +86,9 @@ struct FaceDesc {
     std::int32_t id = 0;
     std::int32_t sense = 1;
     std::int32_t status = 0;
-    bool hasLoops = false; // false: the face has no loop list
+    bool hasSurface = false;
+    std::int32_t surface = 0; // id in surfaces
+    bool hasLoops = false;    // false: the face has no loop list
     std::vector<LoopDesc> loops;
     AttributeLists attributes;
     DerivationDesc derivation;

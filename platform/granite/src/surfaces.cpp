@@ -120,6 +120,11 @@ std::int32_t KBsplsrf::GetVPeriodic() const {
     return m_vPeriodic;
 }
 
+xrchandle<KSurface> KFace::GetSurface() const {
+    GRANITE_QUERY("GetSurface");
+    return xrchandle<KSurface>::attach(KSurface::cast(m_surface.get()));
+}
+
 xrchandle<KCurve> KRuledSurface::GetFirstCurve() const {
     GRANITE_QUERY("GetFirstCurve");
     return m_first.handle();

@@ -137,6 +137,8 @@ private:
 };
 
 // A face: a face of a body or a face item of the model (item kind 1).
+class KSurface;
+
 class GRANITE_API KFace : public KItem {
     GRANITE_CLASS(KFace)
 public:
@@ -147,11 +149,14 @@ public:
     std::int32_t GetSense() const;
     // 0 for an ordinary face.
     std::int32_t GetFaceStatus() const;
+    // The surface the face lies on (surfaces.h); empty when it has none.
+    xrchandle<KSurface> GetSurface() const;
 
 private:
     friend class KEdge;
     KFace() = default;
     granite::detail::iref<KList> m_loops;
+    granite::detail::iref<xobject> m_surface; // a KSurface
     std::int32_t m_sense = 1;
     std::int32_t m_status = 0;
     // Lets an edge that names the face tell whether it still lives.
