@@ -223,10 +223,10 @@ struct SampleCase {
 
 TEST(ProeInspect, EverySampleOpens) {
     const SampleCase cases[] = {
-        {"bracket.prt", false},  {"bolt.prt", false},   {"top.asm", true},
-        {"plate.neu", false},    {"shape.g", false},    {"bracket_long.xpr", false},
-        {"top_small.xas", true}, {"datums.prt", false}, {"skin.prt", false},
-        {"rig.asm", true},       {"arm.asm", true},     {"block.prt", false},
+        {"bracket.prt", false},   {"bolt.prt", false},   {"top.asm", true},
+        {"plate.neu", false},     {"shape.g", false},    {"bracket_long.xpr", false},
+        {"top_small.xas", true},  {"datums.prt", false}, {"skin.prt", false},
+        {"rig.asm", true},        {"arm.asm", true},     {"block.prt", false},
         {"annotated.prt", false},
     };
     // broken.prt ends in code 4; gappy.asm reports its missing washer.
@@ -420,6 +420,8 @@ TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
             EXPECT_EQ(body.at("facts").at(fact), count) << fact;
         EXPECT_EQ(body.at("facts").at("curves"),
                   nlohmann::json({{"line", 12}, {"circle", 4}, {"nurbs", 2}}));
+        EXPECT_EQ(body.at("facts").at("surfaces"),
+                  nlohmann::json({{"plane", 5}, {"cylinder", 2}, {"nurbs", 1}}));
     }
     // The red top face and the grey hole: two styles.
     const Outcome o = Inspect("--json " + Quote(kBlock));
@@ -460,6 +462,14 @@ TEST(ProeInspect, BlockKeyFollowsVertexPositionsLoopOrderAndCurves) {
         << "an arc's radius";
     EXPECT_NE(keyOf(replaced(R"("end": [40, 30, 0]})", R"("end": [40, 31, 0]})")), base)
         << "a line's end point";
+    EXPECT_NE(
+        keyOf(replaced(R"("type": "cylinder", "radius": 5)", R"("type": "cylinder", "radius": 6)")),
+        base)
+        << "the cylinder's radius changed";
+    EXPECT_NE(keyOf(replaced(R"({"origin": [40, 0, 0], "zAxis": [1, 0, 0])",
+                             R"({"origin": [41, 0, 0], "zAxis": [1, 0, 0])")),
+              base)
+        << "a plane's frame moved";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "zef/pmi3da_extension_data.h"
 #include "zef/processor_extension_data.h"
 #include "zef/style.h"
+#include "zef/surface.h"
 #include "zef/util.h"
 #include "zef/workfeature.h"
 #include "zef_proe/producer.h"
@@ -362,10 +363,36 @@ const char* CurveKindOfEdge(const ZEF::IEdgeData& edge) {
 
 // Counts what one walk of a body's data reaches below its lumps: shells,
 // faces, loops and coedges as reached, edges and vertices by their distinct
+// The kind of a face's surface as the host tells it apart: "cylinder" for
+// cone data of half angle 0.
+const char* SurfaceKind(const ZEF::IFaceData& face) {
+    ZEF::ISurfaceData* surface = nullptr;
+    if (face.Surface(surface) != ZEF::kDataSuccess || !surface)
+        return "none";
+    if (dynamic_cast<const ZEF::IPlaneData*>(surface))
+        return "plane";
+    if (const auto* cone = dynamic_cast<const ZEF::IConeData*>(surface)) {
+        double angle = 0.0;
+        return cone->HalfAngle(angle) == ZEF::kDataSuccess && angle == 0.0 ? "cylinder" : "cone";
+    }
+    if (dynamic_cast<const ZEF::ISphereData*>(surface))
+        return "sphere";
+    if (dynamic_cast<const ZEF::ITorusData*>(surface))
+        return "torus";
+    if (dynamic_cast<const ZEF::INurbsSurfaceData*>(surface))
+        return "nurbs";
+    if (dynamic_cast<const ZEF::IRuledSurfaceData*>(surface))
+        return "ruled";
+    return "other";
+}
+
+// Counts what one walk of a body's data reaches below its lumps: shells,
+// faces, loops and coedges as reached, edges and vertices by their distinct
 // ids, and the distinct edges by the kind of curve they offer (kinds that
 // none offers left out).
 void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& facts) {
     std::int64_t shells = 0, faces = 0, loops = 0, coedges = 0;
+    std::map<std::string, std::int64_t> surfaces;
     std::set<int> edges, vertices;
     std::map<std::string, std::int64_t> curves;
     for (int i = 0; i < lumps; ++i) {
@@ -388,6 +415,7 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
                 if (shell->Face(k, face) != ZEF::kDataSuccess || !face)
                     continue;
                 ++faces;
+                ++surfaces[SurfaceKind(*face)];
                 if (face->LoopCount(loopCount) != ZEF::kDataSuccess)
                     continue;
                 for (int l = 0; l < loopCount; ++l) {
@@ -420,6 +448,8 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
     }
     facts["shells"] = shells;
     facts["faces"] = faces;
+    if (faces > 0)
+        facts["surfaces"] = surfaces;
     facts["loops"] = loops;
     facts["coedges"] = coedges;
     facts["edges"] = edges.size();
