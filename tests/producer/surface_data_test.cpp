@@ -55,7 +55,7 @@ template <class T> xrchandle<T> Make(const SurfaceSpec& spec) {
     return xrchandle_cast<T>(gstub::MakeSurface(spec));
 }
 
-// A surface adaptor of any kind over the spec's surface (or none), as the
+// A surface adaptor of any kind over the described surface (or none), as the
 // host sees it.
 struct Kind {
     const char* name;

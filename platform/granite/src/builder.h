@@ -128,7 +128,7 @@ public:
     // std::invalid_argument for what gstub::MakeCurves refuses.
     static std::map<std::int32_t, iref<KCurve>>
     buildCurves(const std::vector<gstub::CurveSpec>& specs);
-    // A B-spline curve; throws std::invalid_argument unless the spec is one.
+    // A B-spline curve; throws std::invalid_argument unless the description is one.
     static iref<KBspline> newSpline(const gstub::CurveSpec& spec);
     static iref<KBspline> newBsplineForm(const std::shared_ptr<const gstub::CurveSpec>& spec);
     static void setBsplineForm(KCurve& curve, const std::shared_ptr<const gstub::CurveSpec>& spec);
