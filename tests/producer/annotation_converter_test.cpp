@@ -9,7 +9,7 @@
 #include "pmi/part_scope_data.h"
 #include "pmi/pmi_store.h"
 #include "producer/pass_context.h"
-#include "support/pass_fixture.h"
+#include "support/converter_fixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,51 +67,13 @@ TEST(DatumTagRegistry, FirstIdAndNameAreIndexedButNeverEmptyOrUnknownNames) {
     EXPECT_EQ(registry.RecordAt(6), nullptr);
 }
 
-class Converter : public zeftest::PassFixture {
+class Converter : public zeftest::ConverterFixture {
 protected:
     // A pass whose part converts no annotations itself (WantPMI no), with
     // the PMI kinds asked for; the test converts them.
     void Open(const std::string& json, bool semantic, bool visual) {
-        filter_.Set(ZEF::FilterOptions::kWantPMI, false);
-        ZEF::IdSet types;
-        if (semantic)
-            types.AddWithoutUniquenessCheck(kSemantic);
-        if (visual)
-            types.AddWithoutUniquenessCheck(kVisual);
-        ASSERT_TRUE(Begin(json, &filter_, types)) << gstub::LastRefusal();
-        part_ = const_cast<ZEF::PROEPart*>(Part());
-        ASSERT_NE(part_, nullptr);
-        converter_ = std::make_unique<ZEF::PROEAnnotationConverter>(Model(), *part_, Pass());
+        OpenModel(json, semantic, visual);
     }
-    void Close() {
-        converter_.reset();
-        End();
-        part_ = nullptr;
-    }
-    void TearDown() override {
-        converter_.reset();
-        PassFixture::TearDown();
-    }
-    std::vector<const ZEF::PROEAnnotationCallout*> Callouts() {
-        std::vector<const ZEF::PROEAnnotationCallout*> found;
-        for (std::uint64_t i = 0; i < part_->ChildCount(); ++i)
-            if (const auto* c = Find<ZEF::PROEAnnotationCallout>(part_->ChildId(i).Id()))
-                found.push_back(c);
-        return found;
-    }
-    static Json Content(const ZEF::PROEAnnotationCallout& callout, const UTF8String& type) {
-        ZEF::ExtensionDataContent content;
-        if (callout.ExtensionDataByTypeId(type, content) != ZEF::kSpecified)
-            return Json();
-        return Json::parse(content.Data());
-    }
-    UTF8String IdOf(const std::string& local) const {
-        return ZEF::ObjectIdUtil::ComposeTripleSegmentId(part_->Id(), local, UTF8String());
-    }
-
-    ZEF::FilterOptions filter_;
-    ZEF::PROEPart* part_ = nullptr;
-    std::unique_ptr<ZEF::PROEAnnotationConverter> converter_;
 };
 
 const char* const kPlane = R"("plane": {"csys": {"origin": [0, 0, 5], "zAxis": [0, 1, 0],
