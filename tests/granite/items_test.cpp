@@ -252,6 +252,49 @@ TEST_F(ItemsTest, EveryItemQueryIsAFaultPoint) {
     }
 }
 
+// An assembly finds the owner entries of its own body items: of the type
+// the item names, none for an item without one, of another model or empty.
+TEST_F(ItemsTest, AnAssemblyFindsTheOwnerEntriesOfItsBodyItems) {
+    const std::string part =
+        write("plain.prt", "#UGC:2 PART", R"({"bodyItems": [{"id": 3, "ownerType": 1055}]})");
+    const std::string assembly = write("welded.asm", "#UGC:2 ASSEMBLY", R"({
+        "bodies": [{"id": 6}],
+        "bodyItems": [{"id": 60, "body": 6, "ownerType": 1055}, {"id": 61, "ownerType": -2},
+                      {"id": 62}, null]})");
+    xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+    const xrchandle<KWModel> model = work->RetrieveModel(assembly, false, {}, {}, {});
+    ASSERT_TRUE(model) << gstub::LastRefusal();
+    const KAssembly* welded = KAssembly::cast(model.get());
+    ASSERT_NE(welded, nullptr);
+    const xrchandle<KList> items = model->ModelBodyItemList();
+    ASSERT_TRUE(items);
+    const xrchandle<KItemOwner> owner = welded->FindItemOwner(at<KBodyItem>(items, 0));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->GetOwnerType(), 1055);
+    EXPECT_EQ(welded->FindItemOwner(at<KBodyItem>(items, 0)), owner); // the same entry
+    EXPECT_EQ(welded->FindItemOwner(at<KBodyItem>(items, 1))->GetOwnerType(), -2);
+    EXPECT_FALSE(welded->FindItemOwner(at<KBodyItem>(items, 2)));
+    EXPECT_FALSE(welded->FindItemOwner(at<KBodyItem>(items, 3)));
+    // Neither a layer's owner nor another model's body item.
+    EXPECT_FALSE(model->ModelItemOwner(at<KBodyItem>(items, 0)));
+    const xrchandle<KWModel> other = work->RetrieveModel(part, false, {}, {}, {});
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(welded->FindItemOwner(at<KBodyItem>(other->ModelBodyItemList(), 0)));
+
+    for (const char* op : {"ModelBodyItemList", "FindItemOwner", "GetOwnerType"}) {
+        SCOPED_TRACE(op);
+        gstub::FailWithKernelError(op, 10500);
+        bool thrown = false;
+        try {
+            welded->FindItemOwner(at<KBodyItem>(model->ModelBodyItemList(), 0))->GetOwnerType();
+        } catch (xthrowable* error) {
+            const xrchandle<xthrowable> held = xrchandle<xthrowable>::adopt(error);
+            thrown = KXKernelError::cast(error) != nullptr;
+        }
+        EXPECT_TRUE(thrown);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -281,6 +281,11 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
             if (bd.hasBody) {
                 item->m_body = bodies[bd.body];
             }
+            if (bd.hasOwnerType) {
+                KItemOwner* owner = create<KItemOwner>();
+                owner->m_type = bd.ownerType;
+                items->bodyItemOwners[item] = iref<KItemOwner>(owner);
+            }
             setAttributes(*item, bd.attributes);
         }
         items->bodyItems = iref<KList>(newList(std::move(list)));

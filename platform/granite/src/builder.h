@@ -20,15 +20,16 @@ namespace detail {
 // by the model for as long as it lives.
 struct ModelItems {
     iref<KBox3D> ownBox;
-    iref<KList> layers;                                 // null: the model has no layer list
-    iref<KList> curves;                                 // null: no curve list
-    std::map<std::int32_t, iref<KCurve>> curveEntities; // by entity number
-    iref<KList> bodyItems;                              // null: no body-item list
-    iref<KList> datums[3];                              // by DatumKind; null: no such list
-    std::map<const KItem*, iref<KItemOwner>> owners;    // of layer items of kind 0
-    iref<KMaterial> material;                           // null: no material
-    iref<KList> facetSets;                              // null: no facet list
-    std::map<std::int32_t, iref<KBody>> bodies;         // by id
+    iref<KList> layers;                                      // null: the model has no layer list
+    iref<KList> curves;                                      // null: no curve list
+    std::map<std::int32_t, iref<KCurve>> curveEntities;      // by entity number
+    iref<KList> bodyItems;                                   // null: no body-item list
+    iref<KList> datums[3];                                   // by DatumKind; null: no such list
+    std::map<const KItem*, iref<KItemOwner>> owners;         // of layer items of kind 0
+    std::map<const KItem*, iref<KItemOwner>> bodyItemOwners; // what an assembly finds
+    iref<KMaterial> material;                                // null: no material
+    iref<KList> facetSets;                                   // null: no facet list
+    std::map<std::int32_t, iref<KBody>> bodies;              // by id
     iref<KBody> solidBody;
     std::map<std::int32_t, iref<KFace>> faceItems;         // by id
     std::map<std::int32_t, iref<KEdge>> edgeItems;         // by id

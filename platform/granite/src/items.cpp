@@ -221,6 +221,11 @@ std::int32_t KItemOwner::OwnerStatusQuery() const {
     return m_status;
 }
 
+std::int32_t KItemOwner::GetOwnerType() const {
+    GRANITE_QUERY("GetOwnerType");
+    return m_type;
+}
+
 xrchandle<KItemFilter> KItemOwner::ItemKindFilter(std::int32_t kind) const {
     GRANITE_QUERY("ItemKindFilter");
     if (m_items.count(kind) == 0) {
@@ -293,6 +298,13 @@ xrchandle<KCurve> KWModel::GetCurveItemById(std::int32_t id) const {
 xrchandle<KList> KWModel::ModelBodyItemList() const {
     GRANITE_QUERY("ModelBodyItemList");
     return items().bodyItems.handle();
+}
+
+xrchandle<KItemOwner> KAssembly::FindItemOwner(const KItem* item) const {
+    GRANITE_QUERY("FindItemOwner");
+    const auto& owners = items().bodyItemOwners;
+    const auto it = owners.find(item);
+    return it == owners.end() ? xrchandle<KItemOwner>() : it->second.handle();
 }
 
 xrchandle<KItemOwner> KWModel::ModelItemOwner(const KItem* item) const {

@@ -1143,10 +1143,10 @@ protected:
 };
 
 class BodyItemHandler final : public ObjectHandler<BodyItemDesc> {
-    enum { kId, kBody, kAttributes };
+    enum { kId, kBody, kOwnerType, kAttributes };
 
 public:
-    BodyItemHandler() : ObjectHandler({"id", "body", "attributes"}) {}
+    BodyItemHandler() : ObjectHandler({"id", "body", "ownerType", "attributes"}) {}
 
 protected:
     bool nullable() const override { return true; }
@@ -1158,6 +1158,10 @@ protected:
             break;
         case kBody:
             r.readOrNull(bodyRefHandler(), &b.body, b.hasBody);
+            break;
+        case kOwnerType:
+            b.hasOwnerType = true;
+            r.read(int32Handler(), &b.ownerType);
             break;
         case kAttributes:
             r.read(attributesHandler(), &b.attributes);

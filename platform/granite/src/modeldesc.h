@@ -167,6 +167,8 @@ struct BodyItemDesc {
     std::int32_t id = 0;
     bool hasBody = false;
     std::int32_t body = 0; // id in bodies
+    bool hasOwnerType = false;
+    std::int32_t ownerType = 0; // of the owner entry an assembly finds for the item
     AttributeLists attributes;
 };
 

@@ -312,6 +312,9 @@ class GRANITE_API KItemOwner : public xobject {
 public:
     // 0 when the owner is usable.
     std::int32_t OwnerStatusQuery() const;
+    // The kind of owner (the owner entry of a body item: a weldment's
+    // owners are of types 1053 to 1058); 0 when not given.
+    std::int32_t GetOwnerType() const;
     // Empty when the owner has no items of that kind.
     xrchandle<KItemFilter> ItemKindFilter(std::int32_t kind) const;
     // The owner's items that the filter selects; empty for an empty filter.
@@ -323,6 +326,7 @@ public:
 private:
     KItemOwner() = default;
     std::int32_t m_status = 0;
+    std::int32_t m_type = 0;
     std::map<std::int32_t, granite::detail::iref<KList>> m_items;
 };
 

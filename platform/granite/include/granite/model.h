@@ -181,11 +181,11 @@ public:
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);
     ~KWModel() override;
+    const granite::detail::ModelItems& items() const;
 
 private:
     friend class KConverter;
     friend class KConversionSettings;
-    const granite::detail::ModelItems& items() const;
 
     std::shared_ptr<const granite::detail::ModelDesc> m_desc;
     mutable std::map<std::int32_t, granite::detail::iref<KList>> m_attributeLists;
@@ -204,6 +204,13 @@ public:
     // The components (KComponent items, KProEComponent for a Pro/ENGINEER
     // assembly), in assembly order; the same list object every time.
     xrchandle<KList> GetComponents() const;
+    // The owner entry of one of the assembly's body items (its GetOwnerType
+    // tells what owns the item); empty for an item without one, for an
+    // item of another model and for an empty item.
+    xrchandle<KItemOwner> FindItemOwner(const KItem* item) const;
+    template <class U> xrchandle<KItemOwner> FindItemOwner(const xrchandle<U>& item) const {
+        return FindItemOwner(static_cast<const KItem*>(item.get()));
+    }
 
 protected:
     using KWModel::KWModel;
