@@ -4,8 +4,8 @@
 // it hands the object to the collector (PROEUtil::HandOver) and appends its
 // id to the caller's list; the owner then makes the listed objects its
 // children (PROEPart::AddCollectedChildren, PROEAssembly::AddChildIds).
-// The item bodies and wire bodies come with their own changes; until then
-// both of their builders build nothing.
+// The wire bodies come with their own change; until then their builder
+// builds nothing.
 #pragma once
 
 #include "granite/granite.h"

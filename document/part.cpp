@@ -165,9 +165,16 @@ void PROEPart::BuildMeshes() {
 }
 
 void PROEPart::AddCollectedChildren(std::vector<UTF8String>& ids) {
+    const bool registering = pass_ && pass_->WantSemanticPmi();
     for (const UTF8String& id : ids) {
-        if (IObject* object = pass_ ? pass_->Load(id) : nullptr)
-            children_.push_back(PartChildId::Create(object));
+        IObject* object = pass_ ? pass_->Load(id) : nullptr;
+        if (!object)
+            continue;
+        children_.push_back(PartChildId::Create(object));
+        if (!registering)
+            continue;
+        if (auto* body = dynamic_cast<GrBodyData*>(object))
+            body->CollectSubEntityIds(*scopeData_);
     }
     ids.clear();
 }

@@ -64,6 +64,10 @@ constexpr std::int32_t kComponentTypePart = 1;
 // Components of this type are not valid and are left out.
 constexpr std::int32_t kComponentTypeInvalid = 2;
 constexpr std::int32_t kLayerStateHidden = 2;
+// The owner types of a body item that belongs to a weldment (an
+// assembly's FindItemOwner entry), both ends included.
+constexpr std::int32_t kWeldmentOwnerTypeFirst = 1053;
+constexpr std::int32_t kWeldmentOwnerTypeLast = 1058;
 // The correspondence query that pairs converted faces with source faces.
 constexpr std::int32_t kFaceCorrespondenceCode = 214;
 // The parameters of an edge's geometry record at its start and its end.
