@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -227,7 +228,7 @@ TEST(ProeInspect, EverySampleOpens) {
         {"plate.neu", false},     {"shape.g", false},    {"bracket_long.xpr", false},
         {"top_small.xas", true},  {"datums.prt", false}, {"skin.prt", false},
         {"rig.asm", true},        {"arm.asm", true},     {"block.prt", false},
-        {"annotated.prt", false},
+        {"annotated.prt", false}, {"wires.prt", false},  {"welded.asm", true},
     };
     // broken.prt ends in code 4; gappy.asm reports its missing washer.
     std::set<std::string> covered = {"broken.prt", "gappy.asm"};
@@ -430,6 +431,50 @@ TEST(ProeInspect, BlockSampleShowsItsTopologyAndIds) {
     for (const auto& object : run.at("objects"))
         styles += object.at("kind") == "RenderStyle";
     EXPECT_EQ(styles, 2);
+}
+
+// The objects of a run by id.
+std::map<std::string, nlohmann::json> ObjectsOf(const std::string& path) {
+    const Outcome o = Inspect("--json " + Quote(path));
+    EXPECT_EQ(o.status, 0) << o.out;
+    std::map<std::string, nlohmann::json> objects;
+    const nlohmann::json run = nlohmann::json::parse(o.out);
+    for (const auto& object : run.at("objects"))
+        objects[object.at("id")] = object;
+    return objects;
+}
+
+TEST(ProeInspect, ItemBodySamplesShowTheirBodies) {
+    // The wires sample's body item 50: named, read as it is, one red face on
+    // a torus of major radius 0, which is offered as a sphere.
+    auto objects = ObjectsOf(std::string(ZEF_SAMPLES_DIR) + "/wires.prt");
+    ASSERT_EQ(objects.count("wires.prt%7CPart|50"), 1u);
+    const nlohmann::json& insert = objects.at("wires.prt%7CPart|50");
+    EXPECT_EQ(insert.at("kind"), "Brep");
+    EXPECT_EQ(insert.at("name"), "INSERT");
+    const nlohmann::json& facts = insert.at("facts");
+    EXPECT_EQ(facts.at("versionPersistentId"), "50");
+    EXPECT_EQ(facts.at("sourceGeometryType"), 3);
+    EXPECT_EQ(facts.at("surfaces"), nlohmann::json({{"sphere", 1}}));
+    EXPECT_EQ(facts.at("subEntityStyles"), 1);
+    EXPECT_EQ(facts.at("weldment"), false);
+    const auto& parts = objects.at("wires.prt|Part").at("children");
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "wires.prt%7CPart|50"), parts.end());
+
+    // The welded assembly's own body item 60 beside the placed bolt; the
+    // bolt's solid is no weldment's.
+    objects = ObjectsOf(std::string(ZEF_SAMPLES_DIR) + "/welded.asm");
+    const auto& children = objects.at("welded.asm|Assembly").at("children");
+    EXPECT_NE(std::find(children.begin(), children.end(), "welded.asm%7CAssembly|60"),
+              children.end());
+    EXPECT_NE(std::find(children.begin(), children.end(), "welded.asm%7CAssembly|11"),
+              children.end());
+    const nlohmann::json& welded = objects.at("welded.asm%7CAssembly|60").at("facts");
+    EXPECT_EQ(welded.at("weldment"), true);
+    EXPECT_EQ(welded.at("faces"), 0);
+    EXPECT_EQ(welded.at("lumps"), 1);
+    EXPECT_EQ(welded.at("sourceGeometryType"), 3);
+    EXPECT_EQ(objects.at("bolt.prt%7CPart|Solid").at("facts").at("weldment"), false);
 }
 
 TEST(ProeInspect, BlockKeyFollowsVertexPositionsLoopOrderAndCurves) {

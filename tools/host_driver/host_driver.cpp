@@ -6,6 +6,7 @@
 #include "zef/component.h"
 #include "zef/curve.h"
 #include "zef/exceptions.h"
+#include "zef/extension_data.h"
 #include "zef/fileinfo.h"
 #include "zef/layer.h"
 #include "zef/mesh.h"
@@ -508,6 +509,12 @@ void DescribeBrep(const ZEF::IBrep& brep, ObjectRecord& record) {
     facts["subEntityStyles"] = styled ? styled->SubEntityCount() : 0;
     for (std::int64_t i = 0; styled && i < styled->SubEntityCount(); ++i)
         AddReferences(styled->Styles(styled->SubEntityId(i)), record);
+    // A weldment's body answers the weldment identity; others answer none.
+    ZEF::ExtensionDataContent weldment;
+    facts["weldment"] =
+        brep.ExtensionDataByTypeId(
+            ZEF::WeldmentExtensionData::WeldmentIdentityExtensionData2::kExtensionDataTypeId,
+            weldment) == ZEF::kSpecified;
 }
 
 // Fills the record from the interfaces the object implements.

@@ -1,0 +1,13 @@
+#UGC:2 ASSEMBLY
+{
+  "format": 1,
+  "comment": "An assembly in millimetres that places the bolt and holds body item 60, owned by a weldment (owner type 1055), whose body is read as it is and has no faces.",
+  "name": "WELDED",
+  "lengthUnit": 2,
+  "unitFactor": 0.001,
+  "components": [
+    {"id": 11, "name": "BOLT", "fileName": "bolt.prt"}
+  ],
+  "bodies": [{"id": 6, "flag": true}],
+  "bodyItems": [{"id": 60, "body": 6, "ownerType": 1055}]
+}
