@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -31,12 +32,25 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
 
 class GeneratedModelTest : public zeftest::StandInTest {};
 
+// Bodies of few faces, so that the tests stay quick.
+zefgen::GeneratorOptions Small() {
+    zefgen::GeneratorOptions o;
+    o.facesPerBody = 10;
+    o.itemBodyFaces = 6;
+    return o;
+}
+
+bool IsSolid(const zefhost::ObjectRecord& r) {
+    return r.kind == "Brep" && r.id.size() > 6 && r.id.compare(r.id.size() - 6, 6, "|Solid") == 0;
+}
+
 TEST_F(GeneratedModelTest, TheSameSeedWritesTheSameFilesAndAnotherSeedOthers) {
     zeftest::ModelDir dir;
-    zefgen::GeneratorOptions o;
+    zefgen::GeneratorOptions o = Small();
     o.depth = 2;
     o.breadth = 3;
     o.parts = 4;
+    o.convertEvery = 2;
     zefgen::Generate(dir.Join("a"), o);
     zefgen::Generate(dir.Join("b"), o);
     o.seed = 2;
@@ -57,7 +71,7 @@ TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth * 100 + c.breadth * 10 + c.parts);
         zeftest::ModelDir dir;
-        zefgen::GeneratorOptions o;
+        zefgen::GeneratorOptions o = Small();
         o.depth = c.depth;
         o.breadth = c.breadth;
         o.parts = c.parts;
@@ -83,7 +97,7 @@ TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
         EXPECT_EQ(kinds["Assembly"], m.assemblies);
         EXPECT_EQ(kinds["Instance"], m.components);
         EXPECT_EQ(kinds["Part"], c.parts);
-        EXPECT_EQ(kinds["Brep"], c.parts);
+        EXPECT_EQ(std::count_if(run.objects.begin(), run.objects.end(), IsSolid), c.parts);
         EXPECT_EQ(kinds["PolygonMesh"], c.parts);
         EXPECT_EQ(kinds["Layer"], c.parts);
         EXPECT_EQ(kinds["WorkPoint"], c.parts * o.datumPoints);
@@ -111,13 +125,168 @@ TEST_F(GeneratedModelTest, ThePassReadsEveryFileOnceAndProducesTheWholeTree) {
 
 TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
     zeftest::ModelDir dir;
-    for (int field = 0; field < 4; ++field) {
+    const std::function<void(zefgen::GeneratorOptions&)> cases[] = {
+        [](zefgen::GeneratorOptions& o) { o.depth = 0; },
+        [](zefgen::GeneratorOptions& o) { o.breadth = 0; },
+        [](zefgen::GeneratorOptions& o) { o.parts = 0; },
+        [](zefgen::GeneratorOptions& o) { o.filesPerFolder = 0; },
+        [](zefgen::GeneratorOptions& o) { o.facesPerBody = 5; },
+        [](zefgen::GeneratorOptions& o) { o.itemBodyFaces = 5; },
+        [](zefgen::GeneratorOptions& o) { o.convertEvery = -1; },
+        [](zefgen::GeneratorOptions& o) { o.toleranceFrames = -1; },
+        [](zefgen::GeneratorOptions& o) { o.mix.form += 1; },
+        [](zefgen::GeneratorOptions& o) {
+            o.mix.plane = 110;
+            o.mix.cylinder = -10;
+        },
+    };
+    int index = 0;
+    for (const auto& change : cases) {
         zefgen::GeneratorOptions o;
-        (field == 0   ? o.depth
-         : field == 1 ? o.breadth
-         : field == 2 ? o.parts
-                      : o.filesPerFolder) = 0;
-        EXPECT_THROW(zefgen::Generate(dir.Join("x"), o), std::invalid_argument) << field;
+        change(o);
+        EXPECT_THROW(zefgen::Generate(dir.Join("x"), o), std::invalid_argument) << index;
+        EXPECT_THROW(zefgen::CountModel(o), std::invalid_argument) << index++;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Join("x")));
+}
+
+// The mix the report states is what the host reads: the faces of solids
+// and item bodies by the kind of their surface and their edges by the kind
+// of their curve, their B-rep entities, the bands of each kind within one
+// of their share, the body and curve items in the parts, and a callout per
+// note, dimension, frame and single-letter datum.
+TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
+    struct Case {
+        int faces;
+        zefgen::SurfaceMix mix;
+        int convertEvery, notes, dimensions, frames;
+    };
+    const Case cases[] = {
+        {30, {}, 2, 1, 1, 1},
+        {42, {20, 20, 20, 20, 10, 10}, 1, 2, 3, 2},
+        {10, {0, 0, 0, 0, 0, 100}, 0, 0, 0, 0},
+        {6, {0, 0, 0, 100, 0, 0}, 3, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faces * 10 + c.convertEvery);
+        zeftest::ModelDir dir;
+        zefgen::GeneratorOptions o;
+        o.depth = 1;
+        o.breadth = 3;
+        o.parts = 3;
+        o.facesPerBody = c.faces;
+        o.mix = c.mix;
+        o.convertEvery = c.convertEvery;
+        o.itemBodies = 2;
+        o.itemBodyFaces = 10;
+        o.datumCurves = 5;
+        o.notes = c.notes;
+        o.dimensions = c.dimensions;
+        o.toleranceFrames = c.frames;
+        const zefgen::GeneratedModel m = zefgen::Generate(dir.Path(), o);
+        const zefgen::MixReport& report = m.report;
+        EXPECT_EQ(report.facesPerBody, 4 * (c.faces / 4) + 2);
+
+        gstub::Reset();
+        const zefhost::RunResult run = zefhost::Run(m.rootPath, zefhost::DriverOptions());
+        ASSERT_FALSE(run.error);
+        EXPECT_TRUE(run.events.empty());
+        // Solids and item bodies apart, their faces and edges by kind
+        // together.
+        zefgen::BrepCounts solids, items;
+        std::map<std::string, std::uint64_t> surfaces, curves;
+        std::uint64_t callouts = 0;
+        for (const auto& object : run.objects) {
+            callouts += object.kind == "AnnotationCallout";
+            const bool solid = IsSolid(object);
+            const bool item =
+                !solid && object.kind == "Brep" && object.facts.at("sourceGeometryType") == 3;
+            if (!solid && !item)
+                continue;
+            const nlohmann::json& f = object.facts;
+            zefgen::BrepCounts& read = item ? items : solids;
+            ++read.bodies;
+            read.lumps += f.at("lumps").get<std::uint64_t>();
+            read.shells += f.at("shells").get<std::uint64_t>();
+            read.faces += f.at("faces").get<std::uint64_t>();
+            read.loops += f.at("loops").get<std::uint64_t>();
+            read.coedges += f.at("coedges").get<std::uint64_t>();
+            read.edges += f.at("edges").get<std::uint64_t>();
+            read.vertices += f.at("vertices").get<std::uint64_t>();
+            for (const auto& [kind, n] : f.at("surfaces").items()) {
+                surfaces[kind] += n.get<std::uint64_t>();
+                read.surfaces += n.get<std::uint64_t>();
+            }
+            for (const auto& [kind, n] : f.at("curves").items()) {
+                curves[kind] += n.get<std::uint64_t>();
+                read.curves += n.get<std::uint64_t>();
+            }
+            // Each kind's bands (four faces each; the caps are planes, the
+            // second body of a converted solid a sphere or a torus) within
+            // one of its share.
+            const bool second = f.at("lumps") == 2;
+            const bool sphere = f.at("surfaces").contains("sphere");
+            const double bands = (f.at("faces").get<double>() - 2 - (second ? 1 : 0)) / 4;
+            const std::pair<const char*, int> shares[] = {{"plane", c.mix.plane},
+                                                          {"cylinder", c.mix.cylinder},
+                                                          {"cone", c.mix.cone},
+                                                          {"torus", c.mix.torus},
+                                                          {"nurbs", c.mix.bspline + c.mix.form}};
+            for (const auto& [kind, share] : shares) {
+                double quarters = f.at("surfaces").value(kind, 0.0);
+                quarters -= std::string(kind) == "plane" ? 2 : 0;
+                quarters -= std::string(kind) == "torus" && second && !sphere ? 1 : 0;
+                EXPECT_NEAR(quarters / 4, bands * share / 100.0, 1.0) << kind;
+            }
+        }
+        const std::pair<const zefgen::BrepCounts*, const zefgen::BrepCounts*> both[] = {
+            {&solids, &report.solid}, {&items, &report.item}};
+        for (const auto& [read, written] : both) {
+            EXPECT_EQ(read->bodies, written->bodies);
+            EXPECT_EQ(read->lumps, written->lumps);
+            EXPECT_EQ(read->shells, written->shells);
+            EXPECT_EQ(read->faces, written->faces);
+            EXPECT_EQ(read->loops, written->loops);
+            EXPECT_EQ(read->coedges, written->coedges);
+            EXPECT_EQ(read->edges, written->edges);
+            EXPECT_EQ(read->vertices, written->vertices);
+            EXPECT_EQ(read->surfaces, written->surfaces);
+            EXPECT_EQ(read->curves, written->curves);
+            EXPECT_EQ(read->Entities(), written->Entities());
+        }
+        const std::pair<const char*, std::uint64_t> kinds[] = {
+            {"plane", report.planes},   {"cylinder", report.cylinders},
+            {"cone", report.cones},     {"torus", report.tori},
+            {"sphere", report.spheres}, {"nurbs", report.bsplines + report.forms}};
+        for (const auto& [kind, n] : kinds)
+            EXPECT_EQ(surfaces[kind], n) << kind;
+        EXPECT_EQ(curves["line"], report.lines);
+        EXPECT_EQ(curves["circle"], report.arcs);
+        EXPECT_EQ(curves["nurbs"], report.splines + report.splineForms);
+
+        // The body items and datum curves are in every part.
+        auto session = KGetSession();
+        const auto work = xrchandle<KWSession>::attach(KWSession::cast(session));
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+            if (e.path().extension() != ".prt")
+                continue;
+            xrchandle<KWModel> model =
+                work->RetrieveModel(e.path().string(), false, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(model) << gstub::LastRefusal();
+            EXPECT_EQ(model->ModelBodyItemList()->GetCount(), o.itemBodies);
+            EXPECT_EQ(model->ModelCurveList()->GetCount(), o.datumCurves);
+            session->EraseModelByName(model->Name());
+        }
+        session.release();
+        EXPECT_EQ(report.itemBodies, 6u);
+        EXPECT_EQ(report.curveItems, 15u);
+        // A line, a composite of two, a circle, a B-spline and a line: six
+        // wire bodies a part.
+        EXPECT_EQ(report.wireBodies, 18u);
+        EXPECT_EQ(callouts,
+                  report.notes + report.dimensions + report.tolerances / 2 + report.datumTags);
+        EXPECT_EQ(report.converted,
+                  c.convertEvery ? (3u + c.convertEvery - 1) / c.convertEvery : 0u);
     }
 }
 

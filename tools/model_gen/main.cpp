@@ -12,15 +12,20 @@ namespace {
 
 void Usage(std::FILE* to) {
     std::fprintf(to, "usage: proe-modelgen [--depth N] [--breadth N] [--parts N] [--per-folder N]\n"
-                     "                     [--seed N] [--points N] [--axes N] [--planes N]\n"
-                     "                     [--triangles N] [--no-layer] [--no-note]\n"
+                     "                     [--seed N] [--faces N] [--mix P,C,K,T,B,F]\n"
+                     "                     [--convert-every N] [--item-bodies N] [--item-faces N]\n"
+                     "                     [--curves N] [--points N] [--axes N] [--planes N]\n"
+                     "                     [--triangles N] [--notes N] [--dimensions N]\n"
+                     "                     [--frames N] [--no-layer] [--no-note]\n"
                      "                     [--no-tolerances] FOLDER\n"
                      "       proe-modelgen --large-part BYTES [--seed N] FILE\n"
                      "       proe-modelgen --face-items N FILE\n"
                      "Writes an assembly tree of DEPTH levels, BREADTH components each, over\n"
-                     "PARTS distinct parts, and prints the root assembly's path; or one part\n"
-                     "file of about BYTES bytes with every member the generator writes; or\n"
-                     "one part file of N bare face items.\n");
+                     "PARTS distinct parts, and prints the root assembly's path (and on\n"
+                     "standard error the mix written); or one part file of about BYTES bytes\n"
+                     "with every member the generator writes; or one part file of N bare face\n"
+                     "items. --mix gives the percentages of planes, cylinders, cones, tori,\n"
+                     "B-splines and B-spline forms among a body's bands (they add up to 100).\n");
 }
 
 bool ReadInt(const char* text, long long& value) {
@@ -57,10 +62,22 @@ int main(int argc, char** argv) {
         struct Flag {
             const char* name;
             int* target;
-        } const flags[] = {{"--depth", &o.depth},        {"--breadth", &o.breadth},
-                           {"--parts", &o.parts},        {"--per-folder", &o.filesPerFolder},
-                           {"--points", &o.datumPoints}, {"--axes", &o.datumAxes},
-                           {"--planes", &o.datumPlanes}, {"--triangles", &o.meshTriangles}};
+        } const flags[] = {{"--depth", &o.depth},
+                           {"--breadth", &o.breadth},
+                           {"--parts", &o.parts},
+                           {"--per-folder", &o.filesPerFolder},
+                           {"--points", &o.datumPoints},
+                           {"--axes", &o.datumAxes},
+                           {"--planes", &o.datumPlanes},
+                           {"--triangles", &o.meshTriangles},
+                           {"--faces", &o.facesPerBody},
+                           {"--convert-every", &o.convertEvery},
+                           {"--item-bodies", &o.itemBodies},
+                           {"--item-faces", &o.itemBodyFaces},
+                           {"--curves", &o.datumCurves},
+                           {"--notes", &o.notes},
+                           {"--dimensions", &o.dimensions},
+                           {"--frames", &o.toleranceFrames}};
         bool matched = false;
         long long value = 0;
         for (const Flag& f : flags) {
@@ -71,6 +88,24 @@ int main(int argc, char** argv) {
                 return 2;
             }
             *f.target = static_cast<int>(value);
+            matched = true;
+        }
+        if (!matched && arg == "--mix") {
+            int* const shares[] = {&o.mix.plane, &o.mix.cylinder, &o.mix.cone,
+                                   &o.mix.torus, &o.mix.bspline,  &o.mix.form};
+            std::string text = i + 1 < argc ? argv[++i] : "";
+            std::size_t at = 0;
+            for (int k = 0; k < 6; ++k) {
+                const std::size_t comma = k < 5 ? text.find(',', at) : text.size();
+                if (comma == std::string::npos ||
+                    !ReadInt(text.substr(at, comma - at).c_str(), value) || value < 0 ||
+                    value > 100) {
+                    Usage(stderr);
+                    return 2;
+                }
+                *shares[k] = static_cast<int>(value);
+                at = comma + 1;
+            }
             matched = true;
         }
         if (!matched && arg == "--seed") {
@@ -127,6 +162,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", m.rootPath.c_str());
         std::fprintf(stderr, "%d assemblies, %d parts, %d components, %d folders\n", m.assemblies,
                      m.parts, m.components, m.folders);
+        std::fprintf(stderr, "%s\n", zefgen::Describe(m.report).c_str());
         for (const std::string& what : m.notProduced)
             std::fprintf(stderr, "not produced yet: %s\n", what.c_str());
     } catch (const std::invalid_argument& e) {

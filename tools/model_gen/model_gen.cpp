@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,115 +71,604 @@ json Name(int kind, int item, const std::string& text) {
 
 constexpr double kPi = 3.141592653589793;
 
-// The curve of a block's edge from `a` to `b`: a line, or for the first
-// edge a degree-1 B-spline, or for the fifth a curve of type 9 whose geometry
-// is the edge's own B-spline form (`form`).
-json EdgeCurve(int id, const double (&a)[3], const double (&b)[3], bool spline, bool fromEdge) {
-    const json start = json::array({a[0], a[1], a[2]}), end = json::array({b[0], b[1], b[2]});
-    if (spline)
-        return {{"id", id},
-                {"type", "bspline"},
-                {"degree", 1},
-                {"knots", json::array({0, 0, 1, 1})},
-                {"controlPoints", json::array({start, end})}};
-    if (fromEdge)
-        return {{"id", id}, {"type", "other"}, {"typeCode", 9}};
-    return {{"id", id}, {"type", "line"}, {"start", start}, {"end", end}};
+// The kinds of band a turned body is made of, in the order of SurfaceMix.
+enum BandKind { kPlaneBand, kCylinderBand, kConeBand, kTorusBand, kBsplineBand, kFormBand, kKinds };
+
+int Share(const SurfaceMix& mix, int kind) {
+    const int shares[kKinds] = {mix.plane, mix.cylinder, mix.cone,
+                                mix.torus, mix.bspline,  mix.form};
+    return shares[kind];
 }
 
-// A block with a through hole along z whose wall is in two halves, as
-// samples/block.prt, of its own size and place: 8 faces, 10 loops, 18 edges
-// and 12 vertices. Each edge runs along the loop of the face on its side 0;
-// the top face derives from face items 201 and 202. Each edge runs along a
-// curve of `curves` (its number plus 100): lines, the four half-circles of
-// the hole as arcs, edge 21 a B-spline and edge 25 a curve of type 9.
-json BlockBody(Random& r, json& curves) {
-    const double x0 = r.Coordinate(50), y0 = r.Coordinate(50), z0 = r.Coordinate(50);
-    // Sizes in whole millimetres, the hole's radius a quarter of the
-    // smaller side, so that every coordinate is a short exact text.
-    const double w = 20 + static_cast<double>(r.Below(41));
-    const double d = 16 + static_cast<double>(r.Below(30));
-    const double h = 5 + static_cast<double>(r.Below(16));
-    const double radius = std::min(w, d) / 4;
-    const double cx = x0 + w / 2, cy = y0 + d / 2;
-    const double corners[8][3] = {
-        {x0, y0, z0},     {x0 + w, y0, z0},     {x0 + w, y0 + d, z0},     {x0, y0 + d, z0},
-        {x0, y0, z0 + h}, {x0 + w, y0, z0 + h}, {x0 + w, y0 + d, z0 + h}, {x0, y0 + d, z0 + h}};
-    json vertices = json::array();
-    for (int i = 0; i < 8; ++i)
-        vertices.push_back(
-            {{"id", i + 1}, {"point", json::array({corners[i][0], corners[i][1], corners[i][2]})}});
-    const double seams[4][3] = {{cx - radius, cy, z0},
-                                {cx + radius, cy, z0},
-                                {cx - radius, cy, z0 + h},
-                                {cx + radius, cy, z0 + h}};
-    for (int i = 0; i < 4; ++i)
-        vertices.push_back(
-            {{"id", i + 9}, {"point", json::array({seams[i][0], seams[i][1], seams[i][2]})}});
-    // Edge id, the faces on its sides 0 and 1, its start and end vertex.
-    static const int kEdges[18][5] = {
-        {21, 13, 11, 1, 2},   {22, 14, 11, 2, 3},   {23, 15, 11, 3, 4},  {24, 16, 11, 4, 1},
-        {25, 12, 13, 5, 6},   {26, 12, 14, 6, 7},   {27, 12, 15, 7, 8},  {28, 12, 16, 8, 5},
-        {29, 16, 13, 1, 5},   {30, 13, 14, 2, 6},   {31, 14, 15, 3, 7},  {32, 15, 16, 4, 8},
-        {33, 17, 12, 11, 12}, {34, 18, 12, 12, 11}, {35, 11, 17, 9, 10}, {36, 11, 18, 10, 9},
-        {37, 17, 18, 9, 11},  {38, 18, 17, 10, 12}};
-    const auto point = [&](int vertex) -> const double(&)[3] {
-        return vertex <= 8 ? corners[vertex - 1] : seams[vertex - 9];
-    };
-    json edges = json::array();
-    curves = json::array();
-    for (const auto& e : kEdges) {
-        json edge = {{"id", e[0]},
-                     {"faces", json::array({e[1], e[2]})},
-                     {"vertices", json::array({e[3], e[4]})},
-                     {"curve", e[0] + 100}};
-        if (e[0] >= 33 && e[0] <= 36) {
-            // The hole's half-circles: front halves (33, 35) from angle pi
-            // to 2 pi, back halves from 0 to pi.
-            const bool front = e[0] == 33 || e[0] == 35;
-            const double z = e[0] <= 34 ? z0 + h : z0;
-            curves.push_back({{"id", e[0] + 100},
-                              {"type", "arc"},
-                              {"radius", radius},
-                              {"startParameter", front ? kPi : 0.0},
-                              {"endParameter", front ? 2 * kPi : kPi},
-                              {"csys",
-                               {{"origin", json::array({cx, cy, z})},
-                                {"zAxis", json::array({0, 0, 1})},
-                                {"xAxis", json::array({1, 0, 0})}}}});
-        } else {
-            curves.push_back(
-                EdgeCurve(e[0] + 100, point(e[3]), point(e[4]), e[0] == 21, e[0] == 25));
-        }
-        if (e[0] == 25) {
-            const double(&a)[3] = point(e[3]);
-            const double(&b)[3] = point(e[4]);
-            edge["bsplineForm"] = {
-                {"id", 1250},
-                {"degree", 1},
-                {"knots", json::array({0, 0, 1, 1})},
-                {"controlPoints",
-                 json::array({json::array({a[0], a[1], a[2]}), json::array({b[0], b[1], b[2]})})}};
-        }
-        edges.push_back(edge);
+int Bands(int faces) {
+    return std::max(1, faces / 4);
+}
+
+// How many of `bands` bands are of each kind: the shares of the mix, the
+// bands left over by rounding down given to the largest remainders (the
+// earlier kind first among equal ones). The same for every seed.
+std::array<int, kKinds> BandCounts(const SurfaceMix& mix, int bands) {
+    std::array<int, kKinds> counts{};
+    std::array<int, kKinds> remainders{};
+    int given = 0;
+    for (int k = 0; k < kKinds; ++k) {
+        counts[k] = bands * Share(mix, k) / 100;
+        remainders[k] = bands * Share(mix, k) % 100;
+        given += counts[k];
     }
-    json faces = json::array({
-        {{"id", 11}, {"loops", json::parse("[[24, 23, 22, 21], [35, 36]]")}},
-        {{"id", 12},
-         {"loops", json::parse("[[25, 26, 27, 28], [34, 33]]")},
-         {"derivation", json::parse(R"([{"id": 201, "kind": 1}, {"id": 202, "kind": 1}])")}},
-        {{"id", 13}, {"loops", json::parse("[[21, 30, 25, 29]]")}},
-        {{"id", 14}, {"loops", json::parse("[[22, 31, 26, 30]]")}},
-        {{"id", 15}, {"loops", json::parse("[[23, 32, 27, 31]]")}},
-        {{"id", 16}, {"loops", json::parse("[[24, 29, 28, 32]]")}},
-        {{"id", 17}, {"loops", json::parse("[[37, 33, 38, 35]]")}},
-        {{"id", 18}, {"loops", json::parse("[[36, 38, 34, 37]]")}},
-    });
-    return {{"id", 1}, {"flag", true}, {"vertices", vertices}, {"faces", faces}, {"edges", edges}};
+    while (given < bands) {
+        int best = 0;
+        for (int k = 1; k < kKinds; ++k)
+            if (remainders[k] > remainders[best])
+                best = k;
+        ++counts[best];
+        remainders[best] = -1;
+        ++given;
+    }
+    return counts;
 }
 
-json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
-    json curves;
+// Numbers of the vertices, faces, edges, curves and surfaces of one model:
+// one space for all of them, so that no two entities of a model share a
+// number.
+class Ids {
+public:
+    int Take() { return next_++; }
+
+private:
+    int next_ = 1000;
+};
+
+json Triple(double x, double y, double z) {
+    return json::array({x, y, z});
+}
+
+// A frame at `origin` with its z axis along (zx, zy, zz) and its x axis
+// along (xx, xy, xz), all axes whole numbers (no negative zero).
+json Frame(const json& origin, int zx, int zy, int zz, int xx, int xy, int xz) {
+    return {{"origin", origin},
+            {"zAxis", json::array({zx, zy, zz})},
+            {"xAxis", json::array({xx, xy, xz})}};
+}
+
+json Box(double u0, double v0, double u1, double v1) {
+    return {{"min", json::array({u0, v0})}, {"max", json::array({u1, v1})}};
+}
+
+// A turned solid about an axis parallel to z through (x0, y0): its profile
+// is a walk of points (radius, height), every step one band of four quarter
+// faces (quarters at 0, 90, 180 and 270 degrees, so that every coordinate is
+// a short exact text), closed by a bottom and a top cap. Each band lies on
+// one surface of its kind:
+// - plane: a shoulder (the radius changes, the height not), facing down
+//   where the body widens and up where it narrows;
+// - cylinder, cone: the height changes, the radius not or also;
+// - torus: a quarter-round fillet;
+// - bspline, form: a free-form band, the profile a cubic B-spline, the
+//   surface its revolution as a rational B-spline (degree 2 around, 3
+//   along); "form" writes that surface as the B-spline form of a surface of
+//   type 12, and the profile edges as curves of type 9 with the edges' own
+//   B-spline form.
+// Latitude edges (at every profile point, one per quarter) are arcs; the
+// profile edges of a band are lines, arcs (torus) or B-splines. Each face
+// has one loop; every edge runs along the loop of the face on its side 0 and
+// against that of the face on side 1.
+class TurnedBody {
+public:
+    TurnedBody(Random& r, Ids& ids, json& curves, json& surfaces)
+        : r_(r), ids_(ids), curves_(curves), surfaces_(surfaces) {}
+
+    // The body of `id` with about `faces` faces; the top cap derives from
+    // `derivation` when it is not null and carries `colour` when that is not
+    // null.
+    json Build(int id, int faces, const SurfaceMix& mix, const json& derivation,
+               const json& colour) {
+        const int bands = Bands(faces);
+        const std::array<int, kKinds> counts = BandCounts(mix, bands);
+        std::vector<int> kinds;
+        for (int k = 0; k < kKinds; ++k)
+            kinds.insert(kinds.end(), static_cast<std::size_t>(counts[k]), k);
+        for (std::size_t i = kinds.size(); i > 1; --i)
+            std::swap(kinds[i - 1], kinds[r_.Below(i)]);
+
+        x0_ = r_.Coordinate(50);
+        y0_ = r_.Coordinate(50);
+        z0_ = r_.Coordinate(50);
+        // The profile's points and, for free-form bands, their control
+        // points and for fillets their centres.
+        std::vector<double> radius{10.0 + static_cast<double>(r_.Below(21))}, height{0.0};
+        std::vector<Step> steps;
+        for (int kind : kinds)
+            steps.push_back(NextStep(kind, radius, height));
+
+        json vertices = json::array(), facesOut = json::array(), edges = json::array();
+        const int m = bands;
+        // vertex[i][q], lat[i][q] (the edge at profile point i from quarter q
+        // to q + 1), mer[i][q] (the edge of band i at quarter q, upwards),
+        // face[i][q].
+        std::vector<std::array<int, 4>> vertex(m + 1), lat(m + 1), mer(m), face(m);
+        for (int i = 0; i <= m; ++i)
+            for (int q = 0; q < 4; ++q) {
+                vertex[i][q] = ids_.Take();
+                vertices.push_back({{"id", vertex[i][q]}, {"point", At(radius[i], height[i], q)}});
+            }
+        const int bottom = ids_.Take(), top = ids_.Take();
+        for (int i = 0; i < m; ++i)
+            for (int q = 0; q < 4; ++q)
+                face[i][q] = ids_.Take();
+        for (int i = 0; i <= m; ++i)
+            for (int q = 0; q < 4; ++q)
+                lat[i][q] = ids_.Take();
+        for (int i = 0; i < m; ++i)
+            for (int q = 0; q < 4; ++q)
+                mer[i][q] = ids_.Take();
+
+        // Latitude arcs: the face above on side 0, the face below on side 1.
+        for (int i = 0; i <= m; ++i)
+            for (int q = 0; q < 4; ++q) {
+                const int curve = ids_.Take();
+                curves_.push_back(
+                    {{"id", curve},
+                     {"type", "arc"},
+                     {"radius", radius[i]},
+                     {"startParameter", q * kPi / 2},
+                     {"endParameter", (q + 1) * kPi / 2},
+                     {"csys", Frame(Triple(x0_, y0_, z0_ + height[i]), 0, 0, 1, 1, 0, 0)}});
+                edges.push_back({{"id", lat[i][q]},
+                                 {"faces", json::array({i < m ? face[i][q] : top,
+                                                        i > 0 ? face[i - 1][q] : bottom})},
+                                 {"vertices", json::array({vertex[i][q], vertex[i][(q + 1) % 4]})},
+                                 {"curve", curve}});
+            }
+        // Profile edges: the face before on side 0, the face after on side 1.
+        for (int i = 0; i < m; ++i)
+            for (int q = 0; q < 4; ++q) {
+                json edge = {{"id", mer[i][q]},
+                             {"faces", json::array({face[i][(q + 3) % 4], face[i][q]})},
+                             {"vertices", json::array({vertex[i][q], vertex[i + 1][q]})}};
+                edge["curve"] = ProfileCurve(steps[static_cast<std::size_t>(i)], radius[i],
+                                             height[i], radius[i + 1], height[i + 1], q, edge);
+                edges.push_back(std::move(edge));
+            }
+
+        // Faces: the caps, then the bands' quarters.
+        json bottomFace = {
+            {"id", bottom},
+            {"surface", CapSurface(radius.front(), height.front(), -1)},
+            {"loops", json::array({json::array({lat[0][3], lat[0][2], lat[0][1], lat[0][0]})})}};
+        json topFace = {
+            {"id", top},
+            {"surface", CapSurface(radius.back(), height.back(), 1)},
+            {"loops", json::array({json::array({lat[m][0], lat[m][1], lat[m][2], lat[m][3]})})}};
+        if (!derivation.is_null())
+            topFace["derivation"] = derivation;
+        if (!colour.is_null())
+            topFace["attributes"] = {{"1", json::array({colour})}};
+        facesOut.push_back(std::move(bottomFace));
+        facesOut.push_back(std::move(topFace));
+        for (int i = 0; i < m; ++i) {
+            const int surface = BandSurface(steps[static_cast<std::size_t>(i)], radius[i],
+                                            height[i], radius[i + 1], height[i + 1]);
+            for (int q = 0; q < 4; ++q)
+                facesOut.push_back(
+                    {{"id", face[i][q]},
+                     {"surface", surface},
+                     {"loops", json::array({json::array(
+                                   {lat[i][q], mer[i][(q + 1) % 4], lat[i + 1][q], mer[i][q]})})}});
+        }
+        return {{"id", id},
+                {"flag", true},
+                {"vertices", std::move(vertices)},
+                {"faces", std::move(facesOut)},
+                {"edges", std::move(edges)}};
+    }
+
+    // A body of one face without loops on a sphere (`sphere`) or a torus,
+    // for a solid to convert into besides itself.
+    json SecondBody(int id, bool sphere) {
+        const int surface = ids_.Take();
+        const double minor = 2.0 + static_cast<double>(r_.Below(4));
+        surfaces_.push_back({{"id", surface},
+                             {"type", "torus"},
+                             {"majorRadius", sphere ? 0.0 : minor + 3.0},
+                             {"minorRadius", minor},
+                             {"uPeriodic", 1},
+                             {"vPeriodic", 1},
+                             {"csys", Frame(Point(r_, 50), 0, 0, 1, 1, 0, 0)},
+                             {"parameterBox", Box(0, 0, 2 * kPi, 2 * kPi)}});
+        return {
+            {"id", id},
+            {"flag", true},
+            {"faces",
+             json::array({{{"id", ids_.Take()}, {"surface", surface}, {"loops", json::array()}}})}};
+    }
+
+private:
+    struct Step {
+        int kind = kPlaneBand;
+        // Fillets: the centre's radius and the fillet's; free-form bands:
+        // the profile's four control points (radius, height).
+        double centre = 0.0, fillet = 0.0;
+        double control[4][2] = {};
+    };
+
+    static constexpr int kCos[4] = {1, 0, -1, 0};
+    static constexpr int kSin[4] = {0, 1, 0, -1};
+    static constexpr double kMinRadius = 4.0, kMaxRadius = 60.0;
+
+    // A radius step of `size` up or down, down when up leaves the range and
+    // up when down does.
+    double Widen(double radius, double size) {
+        const double sign = r_.Below(2) ? 1.0 : -1.0;
+        double to = radius + sign * size;
+        if (to < kMinRadius || to > kMaxRadius)
+            to = radius - sign * size;
+        return to;
+    }
+
+    // Whether the profile has passed through (r, z) already.
+    static bool Visited(const std::vector<double>& radius, const std::vector<double>& height,
+                        double r, double z) {
+        for (std::size_t i = radius.size(); i-- > 0 && height[i] == z;)
+            if (radius[i] == r)
+                return true;
+        return false;
+    }
+
+    Step NextStep(int kind, std::vector<double>& radius, std::vector<double>& height) {
+        Step step;
+        step.kind = kind;
+        const double r = radius.back(), z = height.back();
+        double r1 = r, z1 = z;
+        switch (kind) {
+        case kPlaneBand: {
+            // Shoulders in a row at one height keep their direction, and
+            // none returns to a point of the profile.
+            const double size = 1.0 + static_cast<double>(r_.Below(5));
+            const bool row = height.size() > 1 && height[height.size() - 2] == z;
+            r1 = row ? r + (r > radius[radius.size() - 2] ? size : -size) : Widen(r, size);
+            if (!Visited(radius, height, r1, z) && r1 >= kMinRadius && r1 <= kMaxRadius)
+                break;
+            // Out of the range or back: the nearest free radius, outwards
+            // beyond the range when a long row has taken every other one.
+            for (double d = 1.0;; d += 1.0) {
+                if ((r + d <= kMaxRadius || d > kMaxRadius) && !Visited(radius, height, r + d, z)) {
+                    r1 = r + d;
+                    break;
+                }
+                if (r - d >= kMinRadius && !Visited(radius, height, r - d, z)) {
+                    r1 = r - d;
+                    break;
+                }
+            }
+            break;
+        }
+        case kCylinderBand:
+            z1 = z + 1.0 + static_cast<double>(r_.Below(10));
+            break;
+        case kConeBand:
+            r1 = Widen(r, 1.0 + static_cast<double>(r_.Below(5)));
+            z1 = z + 2.0 + static_cast<double>(r_.Below(9));
+            break;
+        case kTorusBand: {
+            // From (r, z) to (centre, z + fillet) about the centre (centre, z).
+            step.fillet = 1.0 + static_cast<double>(r_.Below(3));
+            r1 = Widen(r, step.fillet);
+            if (r1 - step.fillet < 1.0)
+                r1 = r + step.fillet;
+            step.centre = r1;
+            z1 = z + step.fillet;
+            break;
+        }
+        default: {
+            // Steps of three, so that the thirds are exact.
+            z1 = z + 3.0 * static_cast<double>(1 + r_.Below(3));
+            r1 = std::min(kMaxRadius,
+                          std::max(kMinRadius, r + 3.0 * (static_cast<double>(r_.Below(5)) - 2.0)));
+            for (int j = 0; j < 4; ++j) {
+                const double bulge = j == 1 || j == 2 ? static_cast<double>(r_.Below(3)) - 1.0 : 0;
+                step.control[j][0] = r + (r1 - r) * j / 3 + bulge;
+                step.control[j][1] = z + (z1 - z) * j / 3;
+            }
+            break;
+        }
+        }
+        radius.push_back(r1);
+        height.push_back(z1);
+        return step;
+    }
+
+    // The point at radius r and height z in quarter q's direction.
+    json At(double r, double z, int q) const {
+        return Triple(x0_ + r * kCos[q], y0_ + r * kSin[q], z0_ + z);
+    }
+
+    int CapSurface(double r, double z, int up) {
+        const int id = ids_.Take();
+        surfaces_.push_back({{"id", id},
+                             {"type", "plane"},
+                             {"csys", Frame(Triple(x0_, y0_, z0_ + z), 0, 0, up, 1, 0, 0)},
+                             {"parameterBox", Box(-r, -r, r, r)}});
+        return id;
+    }
+
+    // The revolution of a free-form band's profile: 9 points around (a
+    // rational quadratic circle) by the profile's 4, u-major.
+    json RevolvedSpline(const Step& s) const {
+        static const int kDx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+        static const int kDy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+        const double corner = std::sqrt(0.5);
+        json points = json::array(), weights = json::array();
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 4; ++j) {
+                points.push_back(Triple(x0_ + s.control[j][0] * kDx[i],
+                                        y0_ + s.control[j][0] * kDy[i], z0_ + s.control[j][1]));
+                weights.push_back(i % 2 ? corner : 1.0);
+            }
+        return {{"uDegree", 2},
+                {"vDegree", 3},
+                {"uKnots", json::array({0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1})},
+                {"vKnots", json::array({0, 0, 0, 0, 1, 1, 1, 1})},
+                {"controlPoints", std::move(points)},
+                {"weights", std::move(weights)}};
+    }
+
+    int BandSurface(const Step& s, double r0, double z0, double r1, double z1) {
+        const int id = ids_.Take();
+        const json axis = Frame(Triple(x0_, y0_, z0_ + z0), 0, 0, 1, 1, 0, 0);
+        json surface = {{"id", id}};
+        switch (s.kind) {
+        case kPlaneBand: {
+            const double outer = std::max(r0, r1);
+            surface["type"] = "plane";
+            surface["csys"] = Frame(Triple(x0_, y0_, z0_ + z0), 0, 0, r1 > r0 ? -1 : 1, 1, 0, 0);
+            surface["parameterBox"] = Box(-outer, -outer, outer, outer);
+            break;
+        }
+        case kCylinderBand:
+            surface["type"] = "cylinder";
+            surface["radius"] = r0;
+            surface["csys"] = axis;
+            surface["parameterBox"] = Box(0, 0, 2 * kPi, z1 - z0);
+            break;
+        case kConeBand: {
+            // The apex on the axis where the radius would be 0; v runs from
+            // the apex along the axis.
+            const double slope = (r1 - r0) / (z1 - z0);
+            const double v0 = r0 / slope, v1 = r1 / slope;
+            surface["type"] = "cone";
+            surface["halfAngle"] = std::atan(slope);
+            surface["csys"] = Frame(Triple(x0_, y0_, z0_ + z0 - v0), 0, 0, 1, 1, 0, 0);
+            surface["parameterBox"] = Box(0, std::min(v0, v1), 2 * kPi, std::max(v0, v1));
+            break;
+        }
+        case kTorusBand: {
+            const bool wider = r1 > r0;
+            surface["type"] = "torus";
+            surface["majorRadius"] = s.centre;
+            surface["minorRadius"] = s.fillet;
+            surface["uPeriodic"] = 1;
+            surface["csys"] = axis;
+            surface["parameterBox"] =
+                wider ? Box(0, kPi, 2 * kPi, 1.5 * kPi) : Box(0, 0, 2 * kPi, 0.5 * kPi);
+            break;
+        }
+        case kBsplineBand:
+            surface = RevolvedSpline(s);
+            surface["id"] = id;
+            surface["type"] = "bspline";
+            surface["parameterBox"] = Box(0, 0, 1, 1);
+            break;
+        default:
+            surface["type"] = "other";
+            surface["typeCode"] = 12;
+            surface["bsplineForm"] = RevolvedSpline(s);
+            surface["parameterBox"] = Box(0, 0, 1, 1);
+            break;
+        }
+        surfaces_.push_back(std::move(surface));
+        return id;
+    }
+
+    // The curve of band s's profile edge at quarter q (a new curve's id);
+    // a form band's edge gets its own B-spline form.
+    int ProfileCurve(const Step& s, double r0, double z0, double r1, double z1, int q, json& edge) {
+        const int id = ids_.Take();
+        const int c = kCos[q], sn = kSin[q];
+        json curve = {{"id", id}};
+        switch (s.kind) {
+        case kTorusBand: {
+            // In the plane of the quarter: x outwards, z along the way
+            // round, so that the arc runs from the profile's point to the
+            // next with rising parameter.
+            const bool wider = r1 > r0;
+            curve["type"] = "arc";
+            curve["radius"] = s.fillet;
+            curve["startParameter"] = wider ? kPi : 0.0;
+            curve["endParameter"] = wider ? 1.5 * kPi : 0.5 * kPi;
+            curve["csys"] = wider ? Frame(At(s.centre, z0, q), -sn, c, 0, c, sn, 0)
+                                  : Frame(At(s.centre, z0, q), sn, -c, 0, c, sn, 0);
+            break;
+        }
+        case kBsplineBand:
+        case kFormBand: {
+            json spline = {{"degree", 3}, {"knots", json::array({0, 0, 0, 0, 1, 1, 1, 1})}};
+            json points = json::array();
+            for (const auto& p : s.control)
+                points.push_back(At(p[0], p[1], q));
+            spline["controlPoints"] = std::move(points);
+            if (s.kind == kBsplineBand) {
+                curve["type"] = "bspline";
+                curve.update(spline);
+            } else {
+                curve["type"] = "other";
+                curve["typeCode"] = 9;
+                edge["bsplineForm"] = std::move(spline);
+            }
+            break;
+        }
+        default:
+            curve["type"] = "line";
+            curve["start"] = At(r0, z0, q);
+            curve["end"] = At(r1, z1, q);
+            break;
+        }
+        curves_.push_back(std::move(curve));
+        return id;
+    }
+
+    Random& r_;
+    Ids& ids_;
+    json& curves_;
+    json& surfaces_;
+    double x0_ = 0, y0_ = 0, z0_ = 0;
+};
+
+bool Converts(const GeneratorOptions& o, int index) {
+    return o.convertEvery > 0 && index % o.convertEvery == 0;
+}
+
+int Notes(const GeneratorOptions& o) {
+    return o.note && o.datumPlanes > 0 ? o.notes : 0;
+}
+
+int Dimensions(const GeneratorOptions& o) {
+    return o.tolerances && o.datumPlanes > 0 ? o.dimensions : 0;
+}
+
+int Frames(const GeneratorOptions& o) {
+    return o.tolerances && o.datumPlanes > 0 ? o.toleranceFrames : 0;
+}
+
+// What one turned body of about `faces` faces adds to the report.
+void CountTurnedBody(const SurfaceMix& mix, int faces, MixReport& report, BrepCounts& counts) {
+    const auto m = static_cast<std::uint64_t>(Bands(faces));
+    const std::array<int, kKinds> bands = BandCounts(mix, static_cast<int>(m));
+    const auto quarters = [&](int kind) { return 4 * static_cast<std::uint64_t>(bands[kind]); };
+    counts.bodies += 1;
+    counts.lumps += 1;
+    counts.shells += 1;
+    counts.faces += 4 * m + 2;
+    counts.loops += 4 * m + 2;
+    counts.coedges += 16 * m + 8;
+    counts.edges += 8 * m + 4;
+    counts.vertices += 4 * m + 4;
+    counts.surfaces += 4 * m + 2;
+    counts.curves += 8 * m + 4;
+    report.planes += quarters(kPlaneBand) + 2;
+    report.cylinders += quarters(kCylinderBand);
+    report.cones += quarters(kConeBand);
+    report.tori += quarters(kTorusBand);
+    report.bsplines += quarters(kBsplineBand);
+    report.forms += quarters(kFormBand);
+    report.lines += quarters(kPlaneBand) + quarters(kCylinderBand) + quarters(kConeBand);
+    report.arcs += 4 * (m + 1) + quarters(kTorusBand);
+    report.splines += quarters(kBsplineBand);
+    report.splineForms += quarters(kFormBand);
+}
+
+// What part `index` adds to the report.
+void CountPart(const GeneratorOptions& o, int index, MixReport& report) {
+    report.solids += 1;
+    CountTurnedBody(o.mix, o.facesPerBody, report, report.solid);
+    if (Converts(o, index)) {
+        report.converted += 1;
+        (index / o.convertEvery % 2 == 0 ? report.spheres : report.tori) += 1;
+        report.solid.lumps += 1;
+        report.solid.shells += 1;
+        report.solid.faces += 1;
+        report.solid.surfaces += 1;
+    }
+    for (int i = 0; i < o.itemBodies; ++i) {
+        report.itemBodies += 1;
+        CountTurnedBody(o.mix, o.itemBodyFaces, report, report.item);
+    }
+    for (int i = 0; i < o.datumCurves; ++i) {
+        // A wire body per curve, one per member of a composite, each of one
+        // lump, shell, wire, coedge and edge on its curve.
+        const std::uint64_t wires = i % 4 == 1 ? 2 : 1;
+        report.curveItems += 1;
+        report.wireBodies += wires;
+        BrepCounts& w = report.wire;
+        w.bodies += wires;
+        w.lumps += wires;
+        w.shells += wires;
+        w.wires += wires;
+        w.coedges += wires;
+        w.edges += wires;
+        w.curves += wires;
+    }
+    report.notes += static_cast<std::uint64_t>(Notes(o));
+    report.dimensions += static_cast<std::uint64_t>(Dimensions(o));
+    report.tolerances += 2 * static_cast<std::uint64_t>(Frames(o));
+    if (Notes(o) + Dimensions(o) + Frames(o) > 0)
+        report.datumTags += static_cast<std::uint64_t>(std::min(o.datumPlanes, 26));
+}
+
+void Check(const GeneratorOptions& o) {
+    const SurfaceMix& m = o.mix;
+    if (o.depth < 1 || o.breadth < 1 || o.parts < 1 || o.filesPerFolder < 1 || o.datumPoints < 0 ||
+        o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0 || o.facesPerBody < 6 ||
+        o.itemBodyFaces < 6 || o.convertEvery < 0 || o.itemBodies < 0 || o.datumCurves < 0 ||
+        o.notes < 0 || o.dimensions < 0 || o.toleranceFrames < 0 || m.plane < 0 || m.cylinder < 0 ||
+        m.cone < 0 || m.torus < 0 || m.bspline < 0 || m.form < 0 ||
+        m.plane + m.cylinder + m.cone + m.torus + m.bspline + m.form != 100)
+        throw std::invalid_argument("generator options out of range");
+}
+
+// The datum curves of a part: curve items 600 and on, in turn a line, a
+// composite of a line and a half-circle, a circle and a cubic B-spline.
+void DatumCurves(Random& r, Ids& ids, int count, json& curves, json& items) {
+    for (int i = 0; i < count; ++i) {
+        const json a = Point(r, 50);
+        const double x = a[0], y = a[1], z = a[2];
+        const double length = 5.0 + static_cast<double>(r.Below(20));
+        const int id = ids.Take();
+        switch (i % 4) {
+        case 0:
+            curves.push_back(
+                {{"id", id}, {"type", "line"}, {"start", a}, {"end", Triple(x + length, y, z)}});
+            break;
+        case 1: {
+            const int line = ids.Take(), arc = ids.Take();
+            curves.push_back(
+                {{"id", line}, {"type", "line"}, {"start", a}, {"end", Triple(x + length, y, z)}});
+            curves.push_back({{"id", arc},
+                              {"type", "arc"},
+                              {"radius", length / 2},
+                              {"startParameter", kPi},
+                              {"endParameter", 2 * kPi},
+                              {"csys", Frame(Triple(x + length / 2, y, z), 0, 0, 1, 1, 0, 0)}});
+            curves.push_back(
+                {{"id", id}, {"type", "composite"}, {"members", json::array({line, arc})}});
+            break;
+        }
+        case 2:
+            curves.push_back({{"id", id},
+                              {"type", "arc"},
+                              {"radius", length / 2},
+                              {"startParameter", 0},
+                              {"endParameter", 2 * kPi},
+                              {"csys", Frame(a, 0, 0, 1, 1, 0, 0)}});
+            break;
+        default:
+            curves.push_back({{"id", id},
+                              {"type", "bspline"},
+                              {"degree", 3},
+                              {"knots", json::array({0, 0, 0, 0, 1, 1, 1, 1})},
+                              {"controlPoints", json::array({a, Triple(x + length / 4, y + 2, z),
+                                                             Triple(x + length / 2, y - 2, z),
+                                                             Triple(x + length, y, z)})}});
+            break;
+        }
+        items.push_back({{"id", 600 + i}, {"entity", id}});
+    }
+}
+
+json PartModel(Random& r, const std::string& name, const GeneratorOptions& o, int index) {
+    Ids ids;
+    json curves = json::array(), surfaces = json::array();
+    TurnedBody turned(r, ids, curves, surfaces);
     json datums = json::object();
     json points = json::array(), axes = json::array(), planes = json::array();
     json names = json::array();
@@ -218,11 +709,32 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
         {"unitFactor", 0.001},
         {"tolerances", {{"angular", 0.0001}, {"linear", 0.00005}}},
         {"box", {{"min", json::array({-50, -50, -50})}, {"max", json::array({50, 50, 50})}}},
-        {"bodies", json::array({BlockBody(r, curves)})},
         {"solidBody", 1},
         {"faceItems", json::array({{{"id", 201}}, {{"id", 202}}})},
         {"datums", datums}};
-    model["curves"] = curves;
+    // The solid (its top cap derived from face items 201 and 202 and
+    // coloured), its second body when it converts, the item bodies.
+    const json derivation = json::parse(R"([{"id": 201, "kind": 1}, {"id": 202, "kind": 1}])");
+    json bodies = json::array({turned.Build(1, o.facesPerBody, o.mix, derivation, Colour(r))});
+    if (Converts(o, index)) {
+        bodies[0]["flag"] = false;
+        bodies[0]["conversion"] = {{"bodies", json::array({1, 2})}};
+        bodies.push_back(turned.SecondBody(2, index / o.convertEvery % 2 == 0));
+    }
+    json bodyItems = json::array();
+    for (int i = 0; i < o.itemBodies; ++i) {
+        bodies.push_back(turned.Build(10 + i, o.itemBodyFaces, o.mix, nullptr, nullptr));
+        bodyItems.push_back({{"id", 500 + i}, {"body", 10 + i}});
+    }
+    model["bodies"] = std::move(bodies);
+    if (!bodyItems.empty())
+        model["bodyItems"] = std::move(bodyItems);
+    json curveItems = json::array();
+    DatumCurves(r, ids, o.datumCurves, curves, curveItems);
+    if (!curveItems.empty())
+        model["curveItems"] = std::move(curveItems);
+    model["curves"] = std::move(curves);
+    model["surfaces"] = std::move(surfaces);
     json attributes = {{"1", json::array({Colour(r)})}};
     if (!names.empty())
         attributes["4"] = names;
@@ -237,13 +749,21 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
                               {"normal", json::array({0, 0, i % 2 ? -1 : 1})}});
         model["facetSets"] = json::array({{{"id", 1}, {"vertices", vertices}, {"facets", facets}}});
     }
-    if (o.note && o.datumPlanes > 0) {
+    // Annotations, numbered from 1 in the order written, each shown by one
+    // element of that source id.
+    json annotations = json::array(), elements = json::array();
+    const auto show = [&](json annotation, int type) {
+        const int id = static_cast<int>(annotations.size()) + 1;
+        annotation["id"] = id;
+        elements.push_back({{"type", type}, {"sourceId", id}, {"annotation", id}});
+        annotations.push_back(std::move(annotation));
+    };
+    for (int i = 0; i < Notes(o); ++i) {
         const json at = Point(r, 50);
         const json on = Point(r, 50);
-        model["annotations"] = json::array(
-            {{{"id", 1},
-              {"kind", "note"},
-              {"lines", json::array({"NOTE " + name})},
+        show({{"kind", "note"},
+              {"lines", json::array({i == 0 ? "NOTE " + name
+                                            : "NOTE " + name + " " + std::to_string(i + 1)})},
               {"references", json::array({{{"type", 8}, {"position", at}},
                                           {{"type", 7}, {"entity", 300}, {"position", on}}})},
               {"plane",
@@ -251,60 +771,52 @@ json PartModel(Random& r, const std::string& name, const GeneratorOptions& o) {
                  {{"origin", at},
                   {"zAxis", json::array({0, 1, 0})},
                   {"xAxis", json::array({1, 0, 0})}}},
-                {"textAngle", 0}}}}});
-        model["annotationElements"] =
-            json::array({{{"type", 1}, {"sourceId", 1}, {"annotation", 1}}});
+                {"textAngle", 0}}}},
+             1);
     }
-    if (o.tolerances && o.datumPlanes > 0) {
-        // A dimension from plane A (to plane B when there is one), and two
-        // tolerances drawn in one frame: a flatness on plane A and, joined by
-        // the group key, a parallelism to the datums A and B. Dimension and
-        // frame lie on plane A.
-        const bool two = o.datumPlanes > 1;
+    // Dimensions from plane A (to plane B when there is one), and frames of
+    // two tolerances: a flatness on plane A and, joined by the group key, a
+    // parallelism to the datums A and B. Dimensions and frames lie on plane A.
+    const bool two = o.datumPlanes > 1;
+    for (int i = 0; i < Dimensions(o); ++i) {
         const json onA = {{"entity", 300}, {"csys", planeFrames[0]}};
-        json dimensionReferences =
-            json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}});
+        json references = json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}});
         if (two)
-            dimensionReferences.push_back(
-                {{"type", 7}, {"entity", 301}, {"position", Point(r, 50)}});
+            references.push_back({{"type", 7}, {"entity", 301}, {"position", Point(r, 50)}});
+        show({{"kind", "dimension"},
+              {"name", i == 0 ? std::string("d") : "d" + std::to_string(i)},
+              {"value", r.Coordinate(50)},
+              {"places", 2},
+              {"references", std::move(references)},
+              {"plane", onA}},
+             5);
+    }
+    for (int i = 0; i < Frames(o); ++i) {
+        const json onA = {{"entity", 300}, {"csys", planeFrames[0]}};
         json secondary = json::array();
         if (two)
             secondary.push_back({{"type", 7}, {"entity", 301}});
-        json& annotations = model["annotations"];
-        if (!annotations.is_array())
-            annotations = json::array();
-        annotations.push_back({{"id", 2},
-                               {"kind", "dimension"},
-                               {"name", "d"},
-                               {"value", r.Coordinate(50)},
-                               {"places", 2},
-                               {"references", dimensionReferences},
-                               {"plane", onA}});
-        annotations.push_back(
-            {{"id", 3},
-             {"kind", "gtol"},
-             {"attachment", 1},
-             {"characteristic", 2},
-             {"groupKey", 1},
-             {"values", {{"0", {{"value", 0.05}, {"places", 2}}}}},
-             {"references",
-              json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}})},
-             {"plane", onA}});
-        annotations.push_back(
-            {{"id", 4},
-             {"kind", "gtol"},
-             {"attachment", 3},
-             {"characteristic", 9},
-             {"groupKey", 1},
-             {"values", {{"0", {{"value", 0.1}, {"places", 2}}}}},
-             {"datumRefs", json::array({json::array({{{"type", 7}, {"entity", 300}}}), secondary,
-                                        json::array()})}});
-        json& elements = model["annotationElements"];
-        if (!elements.is_array())
-            elements = json::array();
-        elements.push_back({{"type", 5}, {"sourceId", 2}, {"annotation", 2}});
-        elements.push_back({{"type", 3}, {"sourceId", 3}, {"annotation", 3}});
-        elements.push_back({{"type", 3}, {"sourceId", 4}, {"annotation", 4}});
+        show({{"kind", "gtol"},
+              {"attachment", 1},
+              {"characteristic", 2},
+              {"groupKey", i + 1},
+              {"values", {{"0", {{"value", 0.05}, {"places", 2}}}}},
+              {"references",
+               json::array({{{"type", 7}, {"entity", 300}, {"position", Point(r, 50)}}})},
+              {"plane", onA}},
+             3);
+        show({{"kind", "gtol"},
+              {"attachment", 3},
+              {"characteristic", 9},
+              {"groupKey", i + 1},
+              {"values", {{"0", {{"value", 0.1}, {"places", 2}}}}},
+              {"datumRefs", json::array({json::array({{{"type", 7}, {"entity", 300}}}),
+                                         std::move(secondary), json::array()})}},
+             3);
+    }
+    if (!annotations.empty()) {
+        model["annotations"] = std::move(annotations);
+        model["annotationElements"] = std::move(elements);
     }
     if (o.layer && !layerItems.empty())
         // Not number 1: a layer's object id and that of facet set 1 would
@@ -350,12 +862,70 @@ private:
 
 } // namespace
 
+std::uint64_t BrepCounts::Entities() const {
+    return lumps + shells + faces + loops + coedges + edges + vertices + wires;
+}
+
+BrepCounts& BrepCounts::operator+=(const BrepCounts& o) {
+    bodies += o.bodies;
+    lumps += o.lumps;
+    shells += o.shells;
+    faces += o.faces;
+    loops += o.loops;
+    coedges += o.coedges;
+    edges += o.edges;
+    vertices += o.vertices;
+    surfaces += o.surfaces;
+    curves += o.curves;
+    wires += o.wires;
+    return *this;
+}
+
+BrepCounts MixReport::Total() const {
+    BrepCounts total = solid;
+    total += item;
+    total += wire;
+    return total;
+}
+
+std::string Describe(const MixReport& m) {
+    const auto u = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    const BrepCounts t = m.Total();
+    char text[2048];
+    std::snprintf(
+        text, sizeof text,
+        "surfaces %% plane %d, cylinder %d, cone %d, torus %d, bspline %d, form %d; %d faces per "
+        "solid, %d per item body; faces: %llu planes, %llu cylinders, %llu cones, %llu tori, "
+        "%llu spheres, %llu B-splines, %llu B-spline forms; edges: %llu lines, %llu arcs, %llu "
+        "B-splines, %llu B-spline forms; bodies: %llu solids (%llu converted), %llu item bodies, "
+        "%llu wire bodies of %llu curve items; %llu notes, %llu dimensions, %llu tolerances, "
+        "%llu datum tags; B-rep entities %llu (lumps %llu, shells %llu, faces %llu, loops %llu, "
+        "coedges %llu, edges %llu, vertices %llu, wires %llu), surfaces %llu, curves %llu",
+        m.mix.plane, m.mix.cylinder, m.mix.cone, m.mix.torus, m.mix.bspline, m.mix.form,
+        m.facesPerBody, m.itemBodyFaces, u(m.planes), u(m.cylinders), u(m.cones), u(m.tori),
+        u(m.spheres), u(m.bsplines), u(m.forms), u(m.lines), u(m.arcs), u(m.splines),
+        u(m.splineForms), u(m.solids), u(m.converted), u(m.itemBodies), u(m.wireBodies),
+        u(m.curveItems), u(m.notes), u(m.dimensions), u(m.tolerances), u(m.datumTags),
+        u(t.Entities()), u(t.lumps), u(t.shells), u(t.faces), u(t.loops), u(t.coedges), u(t.edges),
+        u(t.vertices), u(t.wires), u(t.surfaces), u(t.curves));
+    return text;
+}
+
+MixReport CountModel(const GeneratorOptions& o) {
+    Check(o);
+    MixReport report;
+    report.mix = o.mix;
+    report.facesPerBody = 4 * Bands(o.facesPerBody) + 2;
+    report.itemBodyFaces = 4 * Bands(o.itemBodyFaces) + 2;
+    for (int p = 0; p < o.parts; ++p)
+        CountPart(o, p, report);
+    return report;
+}
+
 GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
-    if (o.depth < 1 || o.breadth < 1 || o.parts < 1 || o.filesPerFolder < 1 || o.datumPoints < 0 ||
-        o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0)
-        throw std::invalid_argument("generator options out of range");
+    Check(o);
     GeneratedModel out;
-    out.notProduced = {"surfaces of faces"};
+    out.report = CountModel(o);
     Random random(o.seed);
     fs::create_directories(folder);
     Writer writer(folder, o.filesPerFolder, out);
@@ -371,7 +941,7 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& o) {
         std::string name(stem);
         for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        writer.Write(file, "#UGC:2 PART", PartModel(random, name, o));
+        writer.Write(file, "#UGC:2 PART", PartModel(random, name, o, p));
         partFiles.push_back(file);
     }
     out.parts = o.parts;
