@@ -703,8 +703,56 @@ void NamedIds(const ZEF::IObject& object, std::vector<ZEF::UTF8String>& out) {
         add(brep->Styles());
     } else if (const auto* mesh = dynamic_cast<const ZEF::IPolygonMesh*>(&object)) {
         add(mesh->Styles());
+    } else if (const auto* callout = dynamic_cast<const ZEF::IAnnotationCallout*>(&object)) {
+        ZEF::UTF8String plane;
+        if (callout->AnnotationPlaneId(plane) == ZEF::kSpecified)
+            out.push_back(plane);
+        for (std::uint64_t i = 0; i < callout->ChildCount(); ++i)
+            out.push_back(callout->ChildId(i).Id());
     }
 }
+
+// What the lean pass reads of one object besides its id and key: a body's
+// B-rep data, a callout's PMI of the requested kinds.
+class Reading {
+public:
+    Reading(const DriverOptions& options, PassRecord& record) : options_(options), record_(record) {
+        using namespace ZEF::PMI3DAExtensionData;
+        for (const std::string& id : options.extensionDataTypeIds) {
+            semantic_ = semantic_ || id == SemanticExtensionData::kExtensionDataTypeId;
+            visual_ = visual_ || id == VisualPMIExtensionData::kExtensionDataTypeId;
+        }
+    }
+
+    void Read(const ZEF::IObject& object) {
+        if (const auto* brep = dynamic_cast<const ZEF::IBrep*>(&object)) {
+            if (options_.readBreps)
+                if (const ZEF::IBodyData* data = brep->BodyData())
+                    ReadBody(*data, record_.brep);
+        } else if (dynamic_cast<const ZEF::IAnnotationCallout*>(&object)) {
+            using namespace ZEF::PMI3DAExtensionData;
+            ++record_.callouts;
+            if (semantic_ && Pmi(object, SemanticExtensionData::kExtensionDataTypeId))
+                ++record_.semanticPmi;
+            if (visual_ && Pmi(object, VisualPMIExtensionData::kExtensionDataTypeId))
+                ++record_.visualPmi;
+        }
+    }
+
+private:
+    bool Pmi(const ZEF::IObject& object, const char* typeId) {
+        content_ = ZEF::ExtensionDataContent();
+        if (object.ExtensionDataByTypeId(typeId, content_) != ZEF::kSpecified)
+            return false;
+        record_.pmiBytes += content_.Data().size();
+        return true;
+    }
+
+    const DriverOptions& options_;
+    PassRecord& record_;
+    bool semantic_ = false, visual_ = false;
+    ZEF::ExtensionDataContent content_;
+};
 
 } // namespace
 
@@ -723,6 +771,7 @@ PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyL
             std::vector<ZEF::UTF8String> pending{producer.RootObjectId().Id()};
             std::vector<ZEF::UTF8String> named;
             ZEF::UTF8String key;
+            Reading reading(options, result);
             while (!pending.empty()) {
                 const ZEF::UTF8String id = std::move(pending.back());
                 pending.pop_back();
@@ -736,8 +785,12 @@ PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyL
                 ++result.objects;
                 key.clear();
                 if (options.changeKeys &&
-                    object->ChangeKey(options.snapshot, key) == ZEF::kSpecified && keyLengths)
-                    result.keyLengths.push_back(key.size());
+                    object->ChangeKey(options.snapshot, key) == ZEF::kSpecified) {
+                    ++result.keys;
+                    if (keyLengths)
+                        result.keyLengths.push_back(key.size());
+                }
+                reading.Read(*object);
                 named.clear();
                 NamedIds(*object, named);
                 // Reversed, so that objects are reached in the order Run reaches them.

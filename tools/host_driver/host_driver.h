@@ -4,6 +4,7 @@
 // fuzz targets and the benchmarks all drive the producer through it.
 #pragma once
 
+#include "brep_read.h"
 #include "zef/enums.h"
 #include "zef/object.h"
 #include "zef/options.h"
@@ -39,6 +40,9 @@ struct DriverOptions {
     bool dispose = false;
     // Leave the change keys out (cheaper, for benchmarks of the tree alone).
     bool changeKeys = true;
+    // The lean pass reads every body's B-rep data (ReadBody); without it,
+    // only the ids and keys.
+    bool readBreps = true;
     // Called once BeginProcess has returned, before the tree is read: tells
     // a caller whether what comes out of Run came from the opening or from a
     // later call on a built object.
@@ -108,15 +112,23 @@ void Describe(const ZEF::IObject& object, ObjectRecord& record);
 struct PassRecord {
     std::size_t objects = 0; // objects Load answered
     std::size_t missing = 0; // ids named by an object that Load did not answer
+    std::size_t keys = 0;    // change keys answered
     // With PassOptions::keyLengths: the length of each object's change key
     // as the producer answered it, in the order the objects were reached.
     std::vector<std::size_t> keyLengths;
+    // The B-rep data read, over every body of every object that offers one.
+    BrepRead brep;
+    // Callouts reached, and the semantic and visual PMI they answered for
+    // the requested type ids (with the bytes of those texts).
+    std::size_t callouts = 0, semanticPmi = 0, visualPmi = 0, pmiBytes = 0;
     bool failed = false; // the pass ended in an exception
 };
 
 // The host's pass and nothing else, for benchmarks: recognition,
 // construction, BeginProcess, Load of every id reachable, ChangeKey of every
-// object, EndProcess and destruction. It reads ids only, no facts.
+// object, every body's B-rep data (DriverOptions::readBreps), the semantic
+// and visual PMI of every callout when their type ids are requested,
+// EndProcess and destruction. It reads no facts besides.
 PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyLengths = false);
 
 // Construction and QueryFile only.
