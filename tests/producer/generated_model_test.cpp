@@ -36,7 +36,7 @@ class GeneratedModelTest : public zeftest::StandInTest {};
 zefgen::GeneratorOptions Small() {
     zefgen::GeneratorOptions o;
     o.facesPerBody = 10;
-    o.itemBodyFaces = 6;
+    o.itemBodyFaces = 10;
     return o;
 }
 
@@ -130,8 +130,8 @@ TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
         [](zefgen::GeneratorOptions& o) { o.breadth = 0; },
         [](zefgen::GeneratorOptions& o) { o.parts = 0; },
         [](zefgen::GeneratorOptions& o) { o.filesPerFolder = 0; },
-        [](zefgen::GeneratorOptions& o) { o.facesPerBody = 5; },
-        [](zefgen::GeneratorOptions& o) { o.itemBodyFaces = 5; },
+        [](zefgen::GeneratorOptions& o) { o.facesPerBody = 9; },
+        [](zefgen::GeneratorOptions& o) { o.itemBodyFaces = 9; },
         [](zefgen::GeneratorOptions& o) { o.convertEvery = -1; },
         [](zefgen::GeneratorOptions& o) { o.toleranceFrames = -1; },
         [](zefgen::GeneratorOptions& o) { o.mix.form += 1; },
@@ -165,7 +165,7 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
         {30, {}, 2, 1, 1, 1},
         {42, {20, 20, 20, 20, 10, 10}, 1, 2, 3, 2},
         {10, {0, 0, 0, 0, 0, 100}, 0, 0, 0, 0},
-        {6, {0, 0, 0, 100, 0, 0}, 3, 1, 0, 1},
+        {10, {0, 0, 0, 100, 0, 0}, 3, 1, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faces * 10 + c.convertEvery);
@@ -185,7 +185,7 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
         o.toleranceFrames = c.frames;
         const zefgen::GeneratedModel m = zefgen::Generate(dir.Path(), o);
         const zefgen::MixReport& report = m.report;
-        EXPECT_EQ(report.facesPerBody, 4 * (c.faces / 4) + 2);
+        EXPECT_EQ(report.facesPerBody, std::max(10, 4 * ((c.faces - 4) / 4) + 6));
 
         gstub::Reset();
         const zefhost::RunResult run = zefhost::Run(m.rootPath, zefhost::DriverOptions());
@@ -222,11 +222,11 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
                 read.curves += n.get<std::uint64_t>();
             }
             // Each kind's bands (four faces each; the caps are planes, the
-            // second body of a converted solid a sphere or a torus) within
-            // one of its share.
+            // bore's four faces a cylinder, the second body of a converted
+            // solid a sphere or a torus) within one of its share.
             const bool second = f.at("lumps") == 2;
             const bool sphere = f.at("surfaces").contains("sphere");
-            const double bands = (f.at("faces").get<double>() - 2 - (second ? 1 : 0)) / 4;
+            const double bands = (f.at("faces").get<double>() - 6 - (second ? 1 : 0)) / 4;
             const std::pair<const char*, int> shares[] = {{"plane", c.mix.plane},
                                                           {"cylinder", c.mix.cylinder},
                                                           {"cone", c.mix.cone},
@@ -235,6 +235,7 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
             for (const auto& [kind, share] : shares) {
                 double quarters = f.at("surfaces").value(kind, 0.0);
                 quarters -= std::string(kind) == "plane" ? 2 : 0;
+                quarters -= std::string(kind) == "cylinder" ? 4 : 0;
                 quarters -= std::string(kind) == "torus" && second && !sphere ? 1 : 0;
                 EXPECT_NEAR(quarters / 4, bands * share / 100.0, 1.0) << kind;
             }

@@ -80,8 +80,14 @@ int Share(const SurfaceMix& mix, int kind) {
     return shares[kind];
 }
 
+// The bands of a body of about `faces` faces: four faces each, besides the
+// two caps and the bore's four.
 int Bands(int faces) {
-    return std::max(1, faces / 4);
+    return std::max(1, (faces - 4) / 4);
+}
+
+int FacesOfBands(int bands) {
+    return 4 * bands + 6;
 }
 
 // How many of `bands` bands are of each kind: the shares of the mix, the
@@ -104,6 +110,12 @@ std::array<int, kKinds> BandCounts(const SurfaceMix& mix, int bands) {
         ++counts[best];
         remainders[best] = -1;
         ++given;
+    }
+    // Shoulders alone would give a body no height: one of them is a
+    // cylinder then.
+    if (counts[kPlaneBand] == bands) {
+        --counts[kPlaneBand];
+        ++counts[kCylinderBand];
     }
     return counts;
 }
@@ -178,8 +190,8 @@ public:
         // points and for fillets their centres.
         std::vector<double> radius{10.0 + static_cast<double>(r_.Below(21))}, height{0.0};
         std::vector<Step> steps;
-        for (int kind : kinds)
-            steps.push_back(NextStep(kind, radius, height));
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            steps.push_back(NextStep(kinds[i], i == 0, i + 1 == kinds.size(), radius, height));
 
         json vertices = json::array(), facesOut = json::array(), edges = json::array();
         const int m = bands;
@@ -231,21 +243,91 @@ public:
                 edges.push_back(std::move(edge));
             }
 
-        // Faces: the caps, then the bands' quarters.
+        // The bore: a cylinder of four quarter faces from cap to cap whose
+        // faces look inwards (against the cylinder's normal); its circles
+        // are the caps' inner loops. bore[0] bottom, bore[1] top.
+        std::array<std::array<int, 4>, 2> boreVertex{}, boreLat{};
+        std::array<int, 4> boreMer{}, boreFace{};
+        for (int end = 0; end < 2; ++end)
+            for (int q = 0; q < 4; ++q) {
+                boreVertex[end][q] = ids_.Take();
+                vertices.push_back({{"id", boreVertex[end][q]},
+                                    {"point", At(kBore, end ? height.back() : height.front(), q)}});
+            }
+        for (int q = 0; q < 4; ++q) {
+            boreFace[q] = ids_.Take();
+            boreMer[q] = ids_.Take();
+        }
+        for (int end = 0; end < 2; ++end)
+            for (int q = 0; q < 4; ++q) {
+                boreLat[end][q] = ids_.Take();
+                const int curve = ids_.Take();
+                const double z = end ? height.back() : height.front();
+                curves_.push_back({{"id", curve},
+                                   {"type", "arc"},
+                                   {"radius", kBore},
+                                   {"startParameter", q * kPi / 2},
+                                   {"endParameter", (q + 1) * kPi / 2},
+                                   {"csys", Frame(Triple(x0_, y0_, z0_ + z), 0, 0, 1, 1, 0, 0)}});
+                edges.push_back(
+                    {{"id", boreLat[end][q]},
+                     {"faces",
+                      end ? json::array({boreFace[q], top}) : json::array({bottom, boreFace[q]})},
+                     {"vertices", json::array({boreVertex[end][q], boreVertex[end][(q + 1) % 4]})},
+                     {"curve", curve}});
+            }
+        for (int q = 0; q < 4; ++q) {
+            const int curve = ids_.Take();
+            curves_.push_back({{"id", curve},
+                               {"type", "line"},
+                               {"start", At(kBore, height.front(), q)},
+                               {"end", At(kBore, height.back(), q)}});
+            edges.push_back({{"id", boreMer[q]},
+                             {"faces", json::array({boreFace[q], boreFace[(q + 3) % 4]})},
+                             {"vertices", json::array({boreVertex[0][q], boreVertex[1][q]})},
+                             {"curve", curve}});
+        }
+
+        // Faces: the caps, the bore, then the bands' quarters.
         json bottomFace = {
             {"id", bottom},
             {"surface", CapSurface(radius.front(), height.front(), -1)},
-            {"loops", json::array({json::array({lat[0][3], lat[0][2], lat[0][1], lat[0][0]})})}};
+            {"loops", json::array({json::array({lat[0][3], lat[0][2], lat[0][1], lat[0][0]}),
+                                   json::array({boreLat[0][0], boreLat[0][1], boreLat[0][2],
+                                                boreLat[0][3]})})}};
         json topFace = {
             {"id", top},
             {"surface", CapSurface(radius.back(), height.back(), 1)},
-            {"loops", json::array({json::array({lat[m][0], lat[m][1], lat[m][2], lat[m][3]})})}};
+            {"loops", json::array({json::array({lat[m][0], lat[m][1], lat[m][2], lat[m][3]}),
+                                   json::array({boreLat[1][3], boreLat[1][2], boreLat[1][1],
+                                                boreLat[1][0]})})}};
         if (!derivation.is_null())
             topFace["derivation"] = derivation;
         if (!colour.is_null())
             topFace["attributes"] = {{"1", json::array({colour})}};
         facesOut.push_back(std::move(bottomFace));
         facesOut.push_back(std::move(topFace));
+        const int boreSurface = ids_.Take();
+        surfaces_.push_back(
+            {{"id", boreSurface},
+             {"type", "cylinder"},
+             {"radius", kBore},
+             {"csys", Frame(Triple(x0_, y0_, z0_ + height.front()), 0, 0, 1, 1, 0, 0)},
+             {"parameterBox", Box(0, 0, 2 * kPi, height.back() - height.front())}});
+        for (int q = 0; q < 4; ++q) {
+            json face = {
+                {"id", boreFace[q]},
+                {"surface", boreSurface},
+                {"sense", 0},
+                {"loops", json::array({json::array(
+                              {boreMer[q], boreLat[1][q], boreMer[(q + 1) % 4], boreLat[0][q]})})}};
+            // A solid's bore is grey.
+            if (!colour.is_null())
+                face["attributes"] = {{"1", json::array({{{"type", "color"},
+                                                          {"color", json::array({0.5, 0.5, 0.5})},
+                                                          {"diffuse", 0.6}}})}};
+            facesOut.push_back(std::move(face));
+        }
         for (int i = 0; i < m; ++i) {
             const int surface = BandSurface(steps[static_cast<std::size_t>(i)], radius[i],
                                             height[i], radius[i + 1], height[i + 1]);
@@ -294,7 +376,9 @@ private:
 
     static constexpr int kCos[4] = {1, 0, -1, 0};
     static constexpr int kSin[4] = {0, 1, 0, -1};
-    static constexpr double kMinRadius = 4.0, kMaxRadius = 60.0;
+    // Every radius of the profile stays above the bore's (control points of
+    // free-form bands one below the least radius at most).
+    static constexpr double kMinRadius = 4.0, kMaxRadius = 60.0, kBore = 2.0;
 
     // A radius step of `size` up or down, down when up leaves the range and
     // up when down does.
@@ -315,7 +399,11 @@ private:
         return false;
     }
 
-    Step NextStep(int kind, std::vector<double>& radius, std::vector<double>& height) {
+    // The band after the profile's last point; a shoulder first in the
+    // profile widens and one last narrows, so that it faces as the cap
+    // beside it does.
+    Step NextStep(int kind, bool first, bool last, std::vector<double>& radius,
+                  std::vector<double>& height) {
         Step step;
         step.kind = kind;
         const double r = radius.back(), z = height.back();
@@ -326,7 +414,10 @@ private:
             // none returns to a point of the profile.
             const double size = 1.0 + static_cast<double>(r_.Below(5));
             const bool row = height.size() > 1 && height[height.size() - 2] == z;
-            r1 = row ? r + (r > radius[radius.size() - 2] ? size : -size) : Widen(r, size);
+            r1 = row     ? r + (r > radius[radius.size() - 2] ? size : -size)
+                 : first ? r + size
+                 : last  ? r - size
+                         : Widen(r, size);
             if (!Visited(radius, height, r1, z) && r1 >= kMinRadius && r1 <= kMaxRadius)
                 break;
             // Out of the range or back: the nearest free radius, outwards
@@ -548,21 +639,25 @@ void CountTurnedBody(const SurfaceMix& mix, int faces, MixReport& report, BrepCo
     counts.bodies += 1;
     counts.lumps += 1;
     counts.shells += 1;
-    counts.faces += 4 * m + 2;
-    counts.loops += 4 * m + 2;
-    counts.coedges += 16 * m + 8;
-    counts.edges += 8 * m + 4;
-    counts.vertices += 4 * m + 4;
-    counts.surfaces += 4 * m + 2;
-    counts.curves += 8 * m + 4;
+    // Bands of four faces, four loops, 16 coedges, eight edges and four
+    // vertices each; the caps with two loops each (16 coedges); the bore's
+    // four faces (16 coedges) with the eight arcs and four lines of its
+    // edges; four vertices at each end of the profile and of the bore.
+    counts.faces += 4 * m + 6;
+    counts.loops += 4 * m + 8;
+    counts.coedges += 16 * m + 32;
+    counts.edges += 8 * m + 16;
+    counts.vertices += 4 * m + 12;
+    counts.surfaces += 4 * m + 6;
+    counts.curves += 8 * m + 16;
     report.planes += quarters(kPlaneBand) + 2;
-    report.cylinders += quarters(kCylinderBand);
+    report.cylinders += quarters(kCylinderBand) + 4;
     report.cones += quarters(kConeBand);
     report.tori += quarters(kTorusBand);
     report.bsplines += quarters(kBsplineBand);
     report.forms += quarters(kFormBand);
-    report.lines += quarters(kPlaneBand) + quarters(kCylinderBand) + quarters(kConeBand);
-    report.arcs += 4 * (m + 1) + quarters(kTorusBand);
+    report.lines += quarters(kPlaneBand) + quarters(kCylinderBand) + quarters(kConeBand) + 4;
+    report.arcs += 4 * (m + 1) + quarters(kTorusBand) + 8;
     report.splines += quarters(kBsplineBand);
     report.splineForms += quarters(kFormBand);
 }
@@ -608,8 +703,8 @@ void CountPart(const GeneratorOptions& o, int index, MixReport& report) {
 void Check(const GeneratorOptions& o) {
     const SurfaceMix& m = o.mix;
     if (o.depth < 1 || o.breadth < 1 || o.parts < 1 || o.filesPerFolder < 1 || o.datumPoints < 0 ||
-        o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0 || o.facesPerBody < 6 ||
-        o.itemBodyFaces < 6 || o.convertEvery < 0 || o.itemBodies < 0 || o.datumCurves < 0 ||
+        o.datumAxes < 0 || o.datumPlanes < 0 || o.meshTriangles < 0 || o.facesPerBody < 10 ||
+        o.itemBodyFaces < 10 || o.convertEvery < 0 || o.itemBodies < 0 || o.datumCurves < 0 ||
         o.notes < 0 || o.dimensions < 0 || o.toleranceFrames < 0 || m.plane < 0 || m.cylinder < 0 ||
         m.cone < 0 || m.torus < 0 || m.bspline < 0 || m.form < 0 ||
         m.plane + m.cylinder + m.cone + m.torus + m.bspline + m.form != 100)
@@ -915,8 +1010,8 @@ MixReport CountModel(const GeneratorOptions& o) {
     Check(o);
     MixReport report;
     report.mix = o.mix;
-    report.facesPerBody = 4 * Bands(o.facesPerBody) + 2;
-    report.itemBodyFaces = 4 * Bands(o.itemBodyFaces) + 2;
+    report.facesPerBody = FacesOfBands(Bands(o.facesPerBody));
+    report.itemBodyFaces = FacesOfBands(Bands(o.itemBodyFaces));
     for (int p = 0; p < o.parts; ++p)
         CountPart(o, p, report);
     return report;
