@@ -152,7 +152,8 @@ TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
 
 // The mix the report states is what the host reads: the faces of solids
 // and item bodies by the kind of their surface and their edges by the kind
-// of their curve, their B-rep entities, the bands of each kind within one
+// of their curve, their B-rep entities (as described and as the lean pass
+// reads them), the bands of each kind within one
 // of their share, the body and curve items in the parts, and a callout per
 // note, dimension, frame and single-letter datum.
 TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
@@ -196,6 +197,7 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
         zefgen::BrepCounts solids, items;
         std::map<std::string, std::uint64_t> surfaces, curves;
         std::uint64_t callouts = 0;
+        bool firstSeen = false;
         for (const auto& object : run.objects) {
             callouts += object.kind == "AnnotationCallout";
             const bool solid = IsSolid(object);
@@ -205,6 +207,15 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
                 continue;
             const nlohmann::json& f = object.facts;
             zefgen::BrepCounts& read = item ? items : solids;
+            // The first part's solid (it converts where any does) as the
+            // report of that part states it.
+            if (solid && object.id.find("p000000.prt") != std::string::npos) {
+                firstSeen = true;
+                const zefgen::BrepCounts first = zefgen::CountPart(o, 0).solid;
+                EXPECT_EQ(f.at("lumps"), first.lumps);
+                EXPECT_EQ(f.at("faces"), first.faces);
+                EXPECT_EQ(f.at("coedges"), first.coedges);
+            }
             ++read.bodies;
             read.lumps += f.at("lumps").get<std::uint64_t>();
             read.shells += f.at("shells").get<std::uint64_t>();
@@ -240,6 +251,7 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
                 EXPECT_NEAR(quarters / 4, bands * share / 100.0, 1.0) << kind;
             }
         }
+        EXPECT_TRUE(firstSeen);
         const std::pair<const zefgen::BrepCounts*, const zefgen::BrepCounts*> both[] = {
             {&solids, &report.solid}, {&items, &report.item}};
         for (const auto& [read, written] : both) {
@@ -255,6 +267,31 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
             EXPECT_EQ(read->curves, written->curves);
             EXPECT_EQ(read->Entities(), written->Entities());
         }
+        // The host's lean pass reads as many entities of every body (wire
+        // bodies once the producer builds them).
+        gstub::Reset();
+        const zefhost::PassRecord pass = zefhost::Pass(m.rootPath, zefhost::DriverOptions());
+        ASSERT_FALSE(pass.failed);
+        const bool wires = std::any_of(run.objects.begin(), run.objects.end(), [](const auto& r) {
+            return r.kind == "Brep" && r.facts.at("sourceGeometryType") == 5;
+        });
+        zefgen::BrepCounts all = report.solid;
+        all += report.item;
+        if (wires)
+            all += report.wire;
+        EXPECT_EQ(pass.brep.bodies, all.bodies);
+        EXPECT_EQ(pass.brep.lumps, all.lumps);
+        EXPECT_EQ(pass.brep.shells, all.shells);
+        EXPECT_EQ(pass.brep.wires, all.wires);
+        EXPECT_EQ(pass.brep.faces, all.faces);
+        EXPECT_EQ(pass.brep.surfaces, all.surfaces);
+        EXPECT_EQ(pass.brep.loops, all.loops);
+        EXPECT_EQ(pass.brep.coedges, all.coedges);
+        EXPECT_EQ(pass.brep.edges, all.edges);
+        EXPECT_EQ(pass.brep.curves, all.curves);
+        EXPECT_EQ(pass.brep.vertices, all.vertices);
+        EXPECT_EQ(pass.brep.Entities(), all.Entities());
+
         const std::pair<const char*, std::uint64_t> kinds[] = {
             {"plane", report.planes},   {"cylinder", report.cylinders},
             {"cone", report.cones},     {"torus", report.tori},

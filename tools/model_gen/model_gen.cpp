@@ -1006,14 +1006,31 @@ std::string Describe(const MixReport& m) {
     return text;
 }
 
-MixReport CountModel(const GeneratorOptions& o) {
+namespace {
+
+MixReport EmptyReport(const GeneratorOptions& o) {
     Check(o);
     MixReport report;
     report.mix = o.mix;
     report.facesPerBody = FacesOfBands(Bands(o.facesPerBody));
     report.itemBodyFaces = FacesOfBands(Bands(o.itemBodyFaces));
+    return report;
+}
+
+} // namespace
+
+MixReport CountModel(const GeneratorOptions& o) {
+    MixReport report = EmptyReport(o);
     for (int p = 0; p < o.parts; ++p)
         CountPart(o, p, report);
+    return report;
+}
+
+MixReport CountPart(const GeneratorOptions& o, int index) {
+    MixReport report = EmptyReport(o);
+    if (index < 0 || index >= o.parts)
+        throw std::invalid_argument("no part of this index");
+    CountPart(o, index, report);
     return report;
 }
 

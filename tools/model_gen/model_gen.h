@@ -119,6 +119,9 @@ struct GeneratedModel {
 // The report Generate gives for these options, without writing anything
 // (to size a model first). Throws as Generate does.
 MixReport CountModel(const GeneratorOptions& options);
+// The same for one part, `index` from 0 (parts differ only where their
+// solid converts).
+MixReport CountPart(const GeneratorOptions& options, int index);
 
 // Writes the model under `folder` (created when missing; files already
 // there are overwritten). Throws std::invalid_argument for options out of
