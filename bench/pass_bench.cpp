@@ -1,14 +1,19 @@
 // The whole host pass over generated assembly trees, side by side with the
 // toolkit stand-in's own cost and with the least work any producer must do
-// for the same models. Prints Google Benchmark's lines, then one table.
+// for the same models, per produced object and per B-rep entity; and the
+// bodies of one large part read from several threads. Prints Google
+// Benchmark's lines, then the tables.
 //
-//   zef_bench [--models FOLDER] [--sizes 1k,10k,100k] [benchmark flags]
+//   zef_bench [--models FOLDER] [--sizes 12k,120k,1.2M] [--no-threads]
+//             [--read-sizes 20M,200M|none] [--rounds N] [benchmark flags]
+#include "bare_brep.h"
 #include "host_driver/host_driver.h"
 #include "model_gen/model_gen.h"
 #include "read_bench.h"
 
 #include "granite/granite.h"
 #include "granite/stub.h"
+#include "zef/brep.h"
 #include "zef/changekey.h"
 #include "zef/collector.h"
 #include "zef/object.h"
@@ -116,18 +121,34 @@ zefgen::GeneratorOptions Tree(int depth, int parts) {
     return o;
 }
 
-// About 1,000, 10,000 and 100,000 produced objects.
-const Size kSizes[] = {{"1k", Tree(2, 80)}, {"10k", Tree(3, 800)}, {"100k", Tree(4, 8000)}};
+// Three sizes a factor of ten apart in produced objects and in B-rep
+// entities (named by the entities, about 12 thousand to 1.2 million with
+// the generator's default mix per part).
+const Size kSizes[] = {{"12k", Tree(1, 6)}, {"120k", Tree(2, 60)}, {"1.2M", Tree(3, 600)}};
+
+// The one large part whose bodies the host reads from several threads.
+zefgen::GeneratorOptions LargePart() {
+    zefgen::GeneratorOptions o = Tree(1, 1);
+    o.breadth = 1;
+    return o;
+}
+const int kThreads[] = {1, 2, 4, 8};
 
 struct Model {
     std::string root;
     zefgen::GeneratedModel generated;
     std::size_t objects = 0;             // produced by the pass
-    std::vector<std::size_t> keyLengths; // the producer's key texts, unhashed
+    zefhost::BrepRead brep;              // what the pass read of the bodies
+    std::size_t callouts = 0;            // callouts the pass read the PMI of
+    std::vector<std::size_t> keyLengths; // the producer's key texts but bodies', unhashed
     std::int64_t peakBytes = 0;          // heap peak of one pass above what was live
+    std::int64_t baselinePeakBytes = 0;  // the same of one baseline
+    bool itemBodies = false;             // the producer made bodies of body items
     std::size_t baselineObjects = 0;
+    zefhost::BrepRead baselineBrep;
 };
 std::map<std::string, Model> g_models;
+Model g_large;
 
 zefhost::DriverOptions PassOptions() {
     zefhost::DriverOptions o;
@@ -177,9 +198,20 @@ private:
     ZEF::UTF8String id_;
 };
 
+// A body: the bare object and its B-rep data, destroyed with it.
+class BareBrep : public Bare {
+public:
+    using Bare::Bare;
+    std::unique_ptr<ZEF::IBodyData> data;
+};
+
 class Baseline {
 public:
-    Baseline(const std::vector<std::size_t>& keyLengths) : lengths_(keyLengths) {}
+    // `keyLengths`: the lengths of the producer's key texts of the objects
+    // other than bodies; `itemBodies`: whether the producer makes the bodies
+    // of body items.
+    Baseline(const std::vector<std::size_t>& keyLengths, bool itemBodies)
+        : lengths_(keyLengths), itemBodies_(itemBodies) {}
 
     std::size_t Run(const std::string& path) {
         Retrieved r = Retrieve(path);
@@ -195,9 +227,14 @@ public:
 private:
     // One object: its id composed, a key text of the producer's length for
     // the n-th object hashed, the object handed to the collector.
+    static ZEF::UTF8String Compose(const ZEF::UTF8String& parent, const char* kind,
+                                   std::int32_t number) {
+        return ZEF::ObjectIdUtil::ComposeTripleSegmentId(parent, ZEF::UTF8String(kind),
+                                                         ZEF::UTF8String(std::to_string(number)));
+    }
+
     void Make(const ZEF::UTF8String& parent, const char* kind, std::int32_t number = 0) {
-        ZEF::UTF8String id = ZEF::ObjectIdUtil::ComposeTripleSegmentId(
-            parent, ZEF::UTF8String(kind), ZEF::UTF8String(std::to_string(number)));
+        ZEF::UTF8String id = Compose(parent, kind, number);
         ZEF::UTF8String key(id);
         key.resize(lengths_.empty() ? 0 : lengths_[made_++ % lengths_.size()], '#');
         ZEF::ChangeKeyUtil::ToSHA1(key);
@@ -229,111 +266,52 @@ private:
                 Make(owner, kind, i);
     }
 
-    // Every value of a curve, read once, into the walk's text.
-    static void Values(const KCurve& curve, const KEdge& edge, std::string& walk) {
-        char text[160];
-        const auto point = [&](const xrchandle<KPoint3D>& p) {
-            if (p) {
-                std::snprintf(text, sizeof text, "p%.17g,%.17g,%.17g", p->X(), p->Y(), p->Z());
-                walk += text;
-            }
-        };
-        const auto frame = [&](const xrchandle<KCsys>& csys) {
-            if (!csys)
-                return;
-            point(csys->GetOrigin());
-            for (const xrchandle<KVector3D>& v : {csys->GetZAxis(), csys->GetXAxis()}) {
-                if (v) {
-                    std::snprintf(text, sizeof text, "v%.17g,%.17g,%.17g", v->X(), v->Y(), v->Z());
-                    walk += text;
-                }
-            }
-        };
-        const auto spline = [&](const xrchandle<KBspline>& s) {
-            if (!s)
-                return;
-            walk += 'd' + std::to_string(s->GetDegree());
-            for (const xrchandle<xrealsequence>& reals : {s->GetKnots(), s->GetWeights()}) {
-                for (std::int32_t i = 0; reals && i < reals->GetCount(); ++i) {
-                    std::snprintf(text, sizeof text, "k%.17g", reals->GetItem(i));
-                    walk += text;
-                }
-            }
-            const xrchandle<xpointsequence> points = s->GetControlPoints();
-            for (std::int32_t i = 0; points && i < points->GetCount(); ++i)
-                point(points->GetItem(i));
-        };
-        const std::int32_t type = curve.GetCurveType();
-        walk += 't' + std::to_string(type) + 'f' + std::to_string(curve.GetFormFlag()) + 'q' +
-                std::to_string(curve.GetPeriodicFlag());
-        if (const KLine* line = KLine::cast(const_cast<KCurve*>(&curve))) {
-            point(line->GetStartPoint());
-            point(line->GetEndPoint());
-        } else if (const KArc* arc = KArc::cast(const_cast<KCurve*>(&curve))) {
-            frame(arc->GetCsys());
-            std::snprintf(text, sizeof text, "r%.17g,%.17g,%.17g", arc->GetRadius(),
-                          arc->GetStartParameter(), arc->GetEndParameter());
-            walk += text;
-        } else if (const KEllipse* ellipse = KEllipse::cast(const_cast<KCurve*>(&curve))) {
-            frame(ellipse->GetCsys());
-            std::snprintf(text, sizeof text, "r%.17g,%.17g,%.17g,%.17g", ellipse->GetMajorRadius(),
-                          ellipse->GetMinorRadius(), ellipse->GetStartParameter(),
-                          ellipse->GetEndParameter());
-            walk += text;
-        } else if (KBspline* s = KBspline::cast(const_cast<KCurve*>(&curve))) {
-            spline(xrchandle<KBspline>::attach(s));
-        } else if (type == 9) {
-            spline(edge.GetBsplineForm(0.0, 1.0));
-        } else {
-            spline(curve.GetBsplineForm(0.0, 1.0));
-        }
-    }
-
-    // The solid: each face, loop, edge, point and curve value read once, and
-    // a text of the walk hashed, as the producer's body key hashes its walk.
-    void Solid(const xrchandle<KBody>& body, const ZEF::UTF8String& owner) {
-        Make(owner, "Solid");
-        std::string walk;
-        std::unordered_set<const xobject*> seen;
-        const auto number = [&](char what, std::int32_t n) {
-            walk += what;
-            walk += std::to_string(n);
-        };
-        const xrchandle<KList> faces = body->GetFaceContainer();
-        for (std::int32_t f = 0; faces && f < faces->GetCount(); ++f) {
-            const KFace* face = KFace::cast(faces->GetItem(f));
-            if (!face)
-                continue;
-            number('f', face->GetId());
-            const xrchandle<KList> loops = face->GetLoops();
-            for (std::int32_t l = 0; loops && l < loops->GetCount(); ++l) {
-                const KLoop* loop = KLoop::cast(loops->GetItem(l));
-                const xrchandle<KList> edges = loop ? loop->GetLoopEdges() : nullptr;
-                walk += 'l';
-                for (std::int32_t e = 0; edges && e < edges->GetCount(); ++e) {
-                    const KEdge* edge = KEdge::cast(edges->GetItem(e));
-                    if (!edge || !seen.insert(edge).second)
-                        continue;
-                    number('e', edge->GetId());
-                    const xrchandle<KEdgeGeometry> geometry = edge->GetGeometry();
-                    for (double at : {0.0, 1.0}) {
-                        const xrchandle<KPoint3D> point =
-                            geometry ? geometry->GetPointAtParameter(at) : nullptr;
-                        if (!point || !seen.insert(point.get()).second)
-                            continue;
-                        char text[96];
-                        std::snprintf(text, sizeof text, "p%.17g,%.17g,%.17g", point->X(),
-                                      point->Y(), point->Z());
-                        walk += text;
-                    }
-                    if (const xrchandle<KCurve> curve = geometry ? geometry->GetCurve() : nullptr)
-                        Values(*curve, *edge, walk);
-                }
+    // A body: its B-rep data as host-interface objects made once from one
+    // walk of the toolkit's body (or of what its conversion gives), read by
+    // the host as the pass reads the producer's, and keyed by the host's own
+    // checksum walk over it, hashed.
+    void Body(const xrchandle<KWModel>& model, const xrchandle<KBody>& body,
+              const ZEF::UTF8String& owner, const char* kind, std::int32_t number) {
+        xrchandle<KBodyList> list = KBodyList::create();
+        bool converted = false;
+        if (!body->BodyFlagQuery()) {
+            const xrchandle<KWSession> session = xrchandle_cast<KWSession>(KGetSession());
+            const xrchandle<KConversionSettings> settings = model->CreateConversionSettings(0, {});
+            if (const xrchandle<KConverter> converter =
+                    session ? session->CreateConverter(settings) : nullptr) {
+                const xrchandle<KConversionResult> result = converter->ConvertBody(body);
+                if (result && result->Succeeded())
+                    if (xrchandle<KBodyList> bodies = result->GetBodies(0))
+                        if (bodies->GetCount() > 0) {
+                            list = std::move(bodies);
+                            converted = true;
+                        }
+                converter->EndConversion();
             }
         }
-        ZEF::UTF8String key(walk);
+        if (!converted)
+            list->AppendBody(body);
+        auto object = std::make_unique<BareBrep>(Compose(owner, kind, number));
+        object->data = zefbench::MakeBareBody(list, object->Id());
+        zefhost::ReadBody(*object->data, read_);
+        ZEF::UTF8String key;
+        ZEF::BodyDataChecksum(object->data.get()).ToString(key, ZEF::kSnapshotVersionCurrent);
         ZEF::ChangeKeyUtil::ToSHA1(key);
         benchmark::DoNotOptimize(key.data());
+        collector_.AddObject(object.release());
+    }
+
+    // The part's bodies: its solid and, when the producer makes them, its
+    // body items' bodies.
+    void Bodies(const xrchandle<KWModel>& model, const ZEF::UTF8String& owner) {
+        if (const xrchandle<KBody> body = model->ModelSolidBody())
+            Body(model, body, owner, "Solid", 0);
+        const xrchandle<KList> items = itemBodies_ ? model->ModelBodyItemList() : nullptr;
+        for (std::int32_t i = 0; items && i < items->GetCount(); ++i) {
+            const KBodyItem* item = KBodyItem::cast(items->GetItem(i));
+            if (const xrchandle<KBody> body = item ? item->GetBody() : nullptr)
+                Body(model, body, owner, "Item", item->GetId());
+        }
     }
 
     // One object per annotation (its callout) and per annotation plane; a
@@ -379,8 +357,7 @@ private:
         Style(model->AttributeList(1), id);
         const KAssembly* assembly = KAssembly::cast(model);
         if (!assembly) {
-            if (const xrchandle<KBody> body = model->ModelSolidBody())
-                Solid(body, id);
+            Bodies(model, id);
             Items(model->ModelDatumPointList(), id, "Point");
             Items(model->ModelDatumAxisList(), id, "Axis");
             Items(model->ModelDatumPlaneList(), id, "Plane");
@@ -401,7 +378,14 @@ private:
         }
     }
 
+public:
+    // What the host read of the bodies' data.
+    const zefhost::BrepRead& Read() const { return read_; }
+
+private:
     const std::vector<std::size_t>& lengths_;
+    const bool itemBodies_;
+    zefhost::BrepRead read_;
     ZEF::ObjectCollector collector_;
     std::unordered_set<const KWModel*> seen_;
     std::unordered_set<std::string> styles_;
@@ -442,10 +426,25 @@ void BM_Baseline(benchmark::State& state, const std::string& size) {
     Model& m = g_models.at(size);
     for (auto _ : state) {
         Fresh(state);
-        Baseline baseline(m.keyLengths);
+        Baseline baseline(m.keyLengths, m.itemBodies);
         m.baselineObjects = baseline.Run(m.root);
+        m.baselineBrep = baseline.Read();
     }
     state.counters["objects"] = static_cast<double>(m.baselineObjects);
+}
+
+// The large part's bodies read from `threads` threads; only the reading is
+// timed.
+void BM_Threads(benchmark::State& state, const std::string& threads) {
+    const zefhost::DriverOptions options = PassOptions();
+    const int n = std::stoi(threads);
+    for (auto _ : state) {
+        Fresh(state);
+        const zefhost::ThreadedRead read = zefhost::ReadBodiesFromThreads(g_large.root, options, n);
+        if (read.failed || read.brep.faces != g_large.brep.faces)
+            state.SkipWithError("the threads did not read what the pass reads");
+        state.SetIterationTime(read.seconds);
+    }
 }
 
 // The kinds of work measured on every size, each a row of the table. A kind
@@ -549,6 +548,7 @@ int main(int argc, char** argv) {
     std::string inspect;
     std::vector<char*> rest{argv[0]};
     int rounds = kRounds;
+    bool withThreads = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--models") && i + 1 < argc)
             folder = argv[++i];
@@ -575,6 +575,8 @@ int main(int argc, char** argv) {
                 }
         } else if (!std::strcmp(argv[i], "--inspect") && i + 1 < argc) {
             inspect = argv[++i];
+        } else if (!std::strcmp(argv[i], "--no-threads")) {
+            withThreads = false;
         } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
             if (rounds < 1) {
@@ -587,7 +589,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : wanted)
         if (std::none_of(std::begin(kSizes), std::end(kSizes),
                          [&](const Size& s) { return w == s.name; })) {
-            std::fprintf(stderr, "zef_bench: unknown size '%s' (sizes: 1k, 10k, 100k)\n",
+            std::fprintf(stderr, "zef_bench: unknown size '%s' (sizes: 12k, 120k, 1.2M)\n",
                          w.c_str());
             return 2;
         }
@@ -604,22 +606,18 @@ int main(int argc, char** argv) {
         zefbench::GenerateReadFiles(folder + "/read", readSizes);
     zefbench::MeasureChildRss(readFiles, inspect);
 
-    std::vector<std::string> sizes;
-    for (const Size& s : kSizes) {
-        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), s.name) == wanted.end())
-            continue;
-        Model& m = g_models[s.name];
-        const std::string dir = folder + "/" + s.name;
+    // One pass over a model to learn what the producer makes of it: the key
+    // texts before hashing (once), then the heap's peak during one pass above
+    // what was live before it, and what the host read.
+    const auto prepare = [&](Model& m, const std::string& dir,
+                             const zefgen::GeneratorOptions& options) {
         std::filesystem::remove_all(dir);
-        m.generated = zefgen::Generate(dir, s.options);
+        m.generated = zefgen::Generate(dir, options);
         m.root = m.generated.rootPath;
-
-        // The producer's key texts before hashing, once.
         gstub::Reset();
         ZEF::ChangeKeyUtil::SetHashingEnabled(false);
         const zefhost::PassRecord texts = zefhost::Pass(m.root, PassOptions(), true);
         ZEF::ChangeKeyUtil::SetHashingEnabled(true);
-        // The heap's peak during one pass, above what was live before it.
         gstub::Reset();
         const std::int64_t before = g_live.load();
         g_peak.store(before);
@@ -627,10 +625,35 @@ int main(int argc, char** argv) {
         m.peakBytes = g_peak.load() - before;
         if (pass.failed || texts.failed || pass.objects != texts.objects || pass.missing) {
             std::fprintf(stderr, "zef_bench: the pass over %s failed\n", m.root.c_str());
-            return 1;
+            return false;
         }
         m.objects = pass.objects;
-        m.keyLengths = texts.keyLengths;
+        m.brep = pass.brep;
+        m.callouts = pass.callouts;
+        for (std::size_t i = 0; i < texts.keyLengths.size(); ++i)
+            if (!texts.keyOfBody[i])
+                m.keyLengths.push_back(texts.keyLengths[i]);
+        // The producer makes bodies of body items when it read more bodies
+        // than the parts' solids give.
+        m.itemBodies = pass.brep.bodies > static_cast<std::size_t>(m.generated.parts);
+        gstub::Reset();
+        const std::int64_t live = g_live.load();
+        g_peak.store(live);
+        {
+            Baseline baseline(m.keyLengths, m.itemBodies);
+            m.baselineObjects = baseline.Run(m.root);
+            m.baselineBrep = baseline.Read();
+        }
+        m.baselinePeakBytes = g_peak.load() - live;
+        return true;
+    };
+
+    std::vector<std::string> sizes;
+    for (const Size& s : kSizes) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), s.name) == wanted.end())
+            continue;
+        if (!prepare(g_models[s.name], folder + "/" + s.name, s.options))
+            return 1;
         sizes.push_back(s.name);
     }
     // Each kind over every size in a row, so that its growth is measured
@@ -641,6 +664,16 @@ int main(int argc, char** argv) {
                                          name)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.5);
+    if (withThreads) {
+        if (!prepare(g_large, folder + "/large-part", LargePart()))
+            return 1;
+        for (int n : kThreads)
+            benchmark::RegisterBenchmark(("threads/" + std::to_string(n)).c_str(), BM_Threads,
+                                         std::to_string(n))
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->MinTime(0.5);
+    }
 
     // Reading one large part file, each kind over every file in a row.
     zefbench::MeasureReadMemory(readFiles);
@@ -663,49 +696,79 @@ int main(int argc, char** argv) {
 
     const std::string first = sizes.empty() ? "" : sizes.front();
     const std::string last = sizes.empty() ? "" : sizes.back();
+    const auto median = [&](const std::string& kind, const std::string& size) {
+        const Samples t = reporter.Of(kind, size);
+        return t.Empty() ? 0.0 : t.Median();
+    };
+    // A ratio is left out ("-") when either figure is missing.
+    const auto ratio = [](double a, double b) {
+        char text[32] = "-";
+        if (a > 0 && b > 0)
+            std::snprintf(text, sizeof text, "%.2f", a / b);
+        return std::string(text);
+    };
 
-    // Time per object by kind and size: the median of the rounds, their
-    // least and greatest, and that range relative to the median.
-    std::printf("\nmicroseconds per produced object over %d rounds (spread: greatest minus "
+    // The models: what the pass produced and read.
+    std::printf("\nthe models (B-rep entities: lumps, shells, wires, faces, loops, coedges, edges "
+                "and vertices the pass read;\nsurfaces and curves beside them)\n");
+    std::printf("%-6s %9s %7s %6s %7s %10s %9s %9s %9s %9s %9s %8s\n", "size", "objects", "files",
+                "parts", "bodies", "entities", "faces", "surfaces", "coedges", "edges", "curves",
+                "callouts");
+    for (const std::string& s : sizes) {
+        const Model& m = g_models.at(s);
+        std::printf("%-6s %9zu %7d %6d %7zu %10zu %9zu %9zu %9zu %9zu %9zu %8zu\n", s.c_str(),
+                    m.objects, m.generated.assemblies + m.generated.parts, m.generated.parts,
+                    m.brep.bodies, m.brep.Entities(), m.brep.faces, m.brep.surfaces, m.brep.coedges,
+                    m.brep.edges, m.brep.curves, m.callouts);
+        if (m.baselineObjects != m.objects || m.baselineBrep.faces != m.brep.faces ||
+            m.baselineBrep.edges != m.brep.edges || m.baselineBrep.vertices != m.brep.vertices ||
+            m.baselineBrep.surfaces != m.brep.surfaces || m.baselineBrep.curves != m.brep.curves)
+            std::printf("       (the baseline made %zu objects and read %zu faces, %zu surfaces, "
+                        "%zu edges, %zu curves, %zu vertices)\n",
+                        m.baselineObjects, m.baselineBrep.faces, m.baselineBrep.surfaces,
+                        m.baselineBrep.edges, m.baselineBrep.curves, m.baselineBrep.vertices);
+    }
+
+    // Time per object and per entity by kind and size: the median of the
+    // rounds, their least and greatest, and that range relative to the median.
+    std::printf("\ntime over %d rounds: microseconds per produced object and nanoseconds per "
+                "B-rep entity\n(median; least and greatest per object; spread: greatest minus "
                 "least, over the median)\n",
                 rounds);
-    std::printf("%-10s %-6s %9s %12s %12s %12s %8s\n", "kind", "size", "objects", "median", "least",
-                "greatest", "spread");
+    std::printf("%-10s %-6s %12s %12s %12s %12s %8s\n", "kind", "size", "us/object", "ns/entity",
+                "least", "greatest", "spread");
     for (const Kind& kind : kKinds)
         for (const std::string& s : sizes) {
             const Samples t = reporter.Of(kind.name, s);
             if (t.Empty())
                 continue;
-            const double n = static_cast<double>(g_models.at(s).objects) / 1e6;
-            std::printf("%-10s %-6s %9zu %12.3f %12.3f %12.3f %7.1f%%\n", kind.name, s.c_str(),
-                        g_models.at(s).objects, t.Median() / n, t.Min() / n, t.Max() / n,
+            const Model& m = g_models.at(s);
+            const double n = static_cast<double>(m.objects) / 1e6;
+            const double e = static_cast<double>(std::max<std::size_t>(m.brep.Entities(), 1));
+            std::printf("%-10s %-6s %12.3f %12.1f %12.3f %12.3f %7.1f%%\n", kind.name, s.c_str(),
+                        t.Median() / n, t.Median() / e * 1e9, t.Min() / n, t.Max() / n,
                         t.SpreadPercent());
         }
 
-    // The models, and the ratios of the medians.
-    std::printf("\n%-6s %9s %7s %6s %9s %9s %12s\n", "size", "objects", "files", "parts",
-                "pass/base", "pass/tk", "peak B/obj");
+    // The ratios of the medians, the producer's own share, the heap's peak.
+    std::printf("\n%-6s %9s %9s %9s %13s %13s %12s %12s\n", "size", "pass/base", "pass/tk", "share",
+                "peak B/obj", "peak B/ent", "base B/obj", "base B/ent");
     for (const std::string& s : sizes) {
         const Model& m = g_models.at(s);
-        const auto median = [&](const char* kind) {
-            const Samples t = reporter.Of(kind, s);
-            return t.Empty() ? 0.0 : t.Median();
-        };
-        // A ratio is left out ("-") when either benchmark was not run.
-        const auto ratio = [](double a, double b) {
-            char text[32] = "-";
-            if (a > 0 && b > 0)
-                std::snprintf(text, sizeof text, "%.2f", a / b);
-            return std::string(text);
-        };
-        const double pass = median("pass"), base = median("baseline"), tk = median("toolkit");
-        std::printf("%-6s %9zu %7d %6d %9s %9s %12.0f\n", s.c_str(), m.objects,
-                    m.generated.assemblies + m.generated.parts, m.generated.parts,
+        const double pass = median("pass", s), base = median("baseline", s),
+                     tk = median("toolkit", s);
+        const double objects = static_cast<double>(m.objects);
+        const double entities = static_cast<double>(std::max<std::size_t>(m.brep.Entities(), 1));
+        std::printf("%-6s %9s %9s %9s %13.0f %13.0f %12.0f %12.0f\n", s.c_str(),
                     ratio(pass, base).c_str(), ratio(pass, tk).c_str(),
-                    static_cast<double>(m.peakBytes) / static_cast<double>(m.objects));
-        if (m.baselineObjects != 0 && m.baselineObjects != m.objects)
-            std::printf("       (the baseline made %zu objects)\n", m.baselineObjects);
+                    ratio(pass - tk, base - tk).c_str(), static_cast<double>(m.peakBytes) / objects,
+                    static_cast<double>(m.peakBytes) / entities,
+                    static_cast<double>(m.baselinePeakBytes) / objects,
+                    static_cast<double>(m.baselinePeakBytes) / entities);
     }
+    std::printf("(share: the producer's own share, (pass - toolkit) / (baseline - toolkit); "
+                "peak: the heap's peak during one\npass, and during one baseline, per produced "
+                "object and per B-rep entity)\n");
 
     // Growth of the time per object from the smallest size to the largest:
     // the ratio of the medians, and as its spread the least and greatest
@@ -737,6 +800,24 @@ int main(int argc, char** argv) {
                 over.seconds.push_back(p[r] / q[r]);
             std::printf("  the pass's growth over the baseline's: %.2f  (%.2f to %.2f)\n",
                         over.Median(), over.Min(), over.Max());
+        }
+    }
+
+    // The large part's bodies read from threads.
+    if (withThreads && !reporter.Of("threads", "1").Empty()) {
+        const double one = median("threads", "1");
+        std::printf(
+            "\nthe bodies of one part (%zu bodies, %zu B-rep entities) read by the host from "
+            "threads,\neach body's key and whole B-rep data (median over %d rounds; least "
+            "and greatest)\n",
+            g_large.brep.bodies, g_large.brep.Entities(), rounds);
+        std::printf("%8s %12s %12s %12s %9s\n", "threads", "ms", "least", "greatest", "speed-up");
+        for (int n : kThreads) {
+            const Samples t = reporter.Of("threads", std::to_string(n));
+            if (t.Empty())
+                continue;
+            std::printf("%8d %12.2f %12.2f %12.2f %9.2f\n", n, t.Median() * 1e3, t.Min() * 1e3,
+                        t.Max() * 1e3, one / t.Median());
         }
     }
     zefbench::PrintReadTable(readFiles, rounds,

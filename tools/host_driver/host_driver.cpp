@@ -20,9 +20,12 @@
 #include "zef/workfeature.h"
 #include "zef_proe/producer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 namespace zefhost {
@@ -787,8 +790,10 @@ PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyL
                 if (options.changeKeys &&
                     object->ChangeKey(options.snapshot, key) == ZEF::kSpecified) {
                     ++result.keys;
-                    if (keyLengths)
+                    if (keyLengths) {
                         result.keyLengths.push_back(key.size());
+                        result.keyOfBody.push_back(dynamic_cast<const ZEF::IBrep*>(object));
+                    }
                 }
                 reading.Read(*object);
                 named.clear();
@@ -796,6 +801,81 @@ PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyL
                 // Reversed, so that objects are reached in the order Run reaches them.
                 for (auto it = named.rbegin(); it != named.rend(); ++it)
                     pending.push_back(std::move(*it));
+            }
+        } catch (const ZEF::FileException&) {
+            result.failed = true;
+        } catch (const ZEF::GeneralException&) {
+            result.failed = true;
+        }
+        producer.EndProcess();
+    }
+    return result;
+}
+
+ThreadedRead ReadBodiesFromThreads(const std::string& path, const DriverOptions& options,
+                                   int threads) {
+    ThreadedRead result;
+    threads = std::max(threads, 1);
+    const ZEF::UTF16String path16 = ZEF::UTF16String::FromUTF8(path);
+    ProducerSetup setup(options);
+    {
+        ZEF::PROEProducer producer(path16, &setup.producerOptions);
+        if (!options.customAttributes.empty())
+            producer.SetCustomAttributeSet(&setup.attributes);
+        try {
+            producer.BeginProcess(setup.typeIds, setup.filter.get(), &setup.events);
+            std::vector<const ZEF::IBrep*> bodies;
+            std::unordered_set<ZEF::UTF8String, std::hash<std::string>> seen;
+            std::vector<ZEF::UTF8String> pending{producer.RootObjectId().Id()};
+            std::vector<ZEF::UTF8String> named;
+            while (!pending.empty()) {
+                const ZEF::UTF8String id = std::move(pending.back());
+                pending.pop_back();
+                if (!seen.insert(id).second)
+                    continue;
+                ZEF::IObject* object = producer.Load(id);
+                if (!object)
+                    continue;
+                if (const auto* brep = dynamic_cast<const ZEF::IBrep*>(object))
+                    bodies.push_back(brep);
+                named.clear();
+                NamedIds(*object, named);
+                for (auto it = named.rbegin(); it != named.rend(); ++it)
+                    pending.push_back(std::move(*it));
+            }
+            struct Share {
+                BrepRead read;
+                std::size_t keys = 0;
+            };
+            std::vector<Share> shares(static_cast<std::size_t>(threads));
+            const auto work = [&](int t) {
+                Share& share = shares[static_cast<std::size_t>(t)];
+                ZEF::UTF8String key;
+                for (std::size_t i = 0; i < bodies.size(); ++i) {
+                    const ZEF::IBrep& body = *bodies[i];
+                    const int by = body.IsThreadSafe() ? static_cast<int>(i % threads) : 0;
+                    if (by != t)
+                        continue;
+                    key.clear();
+                    if (options.changeKeys &&
+                        body.ChangeKey(options.snapshot, key) == ZEF::kSpecified)
+                        ++share.keys;
+                    if (const ZEF::IBodyData* data = body.BodyData())
+                        ReadBody(*data, share.read);
+                }
+            };
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::thread> running;
+            for (int t = 1; t < threads; ++t)
+                running.emplace_back(work, t);
+            work(0);
+            for (std::thread& t : running)
+                t.join();
+            result.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (const Share& share : shares) {
+                result.brep += share.read;
+                result.keys += share.keys;
             }
         } catch (const ZEF::FileException&) {
             result.failed = true;

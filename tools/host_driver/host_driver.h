@@ -116,6 +116,8 @@ struct PassRecord {
     // With PassOptions::keyLengths: the length of each object's change key
     // as the producer answered it, in the order the objects were reached.
     std::vector<std::size_t> keyLengths;
+    // Beside each of those lengths: whether the object was a body.
+    std::vector<bool> keyOfBody;
     // The B-rep data read, over every body of every object that offers one.
     BrepRead brep;
     // Callouts reached, and the semantic and visual PMI they answered for
@@ -130,6 +132,22 @@ struct PassRecord {
 // and visual PMI of every callout when their type ids are requested,
 // EndProcess and destruction. It reads no facts besides.
 PassRecord Pass(const std::string& path, const DriverOptions& options, bool keyLengths = false);
+
+// What the host read of the bodies from several threads.
+struct ThreadedRead {
+    double seconds = 0.0; // from the first thread's start to the last one's end
+    std::size_t keys = 0; // bodies' change keys answered
+    BrepRead brep;        // summed over the threads
+    bool failed = false;  // the pass ended in an exception
+};
+
+// The host's pass as Pass makes it up to the reading of the bodies: every
+// id loaded on this thread, then the change key and the whole B-rep data
+// of every body that answers IsThreadSafe read from `threads` threads at
+// once (body i by thread i modulo `threads`; any other body by the first
+// thread), then EndProcess.
+ThreadedRead ReadBodiesFromThreads(const std::string& path, const DriverOptions& options,
+                                   int threads);
 
 // Construction and QueryFile only.
 QueryRecord Query(const std::string& path, const DriverOptions& options);
