@@ -4,7 +4,7 @@
 // bodies of one large part read from several threads. Prints Google
 // Benchmark's lines, then the tables.
 //
-//   zef_bench [--models FOLDER] [--sizes 12k,120k,1.2M] [--no-threads]
+//   zef_bench [--models FOLDER] [--sizes 11k,110k,1.1M] [--no-threads]
 //             [--read-sizes 20M,200M|none] [--rounds N] [benchmark flags]
 #include "bare_brep.h"
 #include "host_driver/host_driver.h"
@@ -122,14 +122,18 @@ zefgen::GeneratorOptions Tree(int depth, int parts) {
 }
 
 // Three sizes a factor of ten apart in produced objects and in B-rep
-// entities (named by the entities, about 12 thousand to 1.2 million with
-// the generator's default mix per part).
-const Size kSizes[] = {{"12k", Tree(1, 6)}, {"120k", Tree(2, 60)}, {"1.2M", Tree(3, 600)}};
+// entities, named by the entities (about 11 thousand to 1.1 million with
+// the generator's default mix: a solid of about 200 faces and an item body
+// of 30 per part).
+const Size kSizes[] = {{"11k", Tree(1, 5)}, {"110k", Tree(2, 50)}, {"1.1M", Tree(3, 500)}};
 
-// The one large part whose bodies the host reads from several threads.
+// The one large part whose bodies the host reads from several threads: its
+// solid and 63 item bodies of about 200 faces each.
 zefgen::GeneratorOptions LargePart() {
     zefgen::GeneratorOptions o = Tree(1, 1);
     o.breadth = 1;
+    o.itemBodies = 63;
+    o.itemBodyFaces = 200;
     return o;
 }
 const int kThreads[] = {1, 2, 4, 8};
@@ -242,7 +246,8 @@ private:
         collector_.AddObject(new Bare(std::move(id)));
     }
 
-    void Style(const xrchandle<KList>& colours, const ZEF::UTF8String& owner) {
+    void Style(const xrchandle<KList>& colours, const ZEF::UTF8String& owner,
+               const char* kind = "Style", std::int32_t number = 0) {
         if (!colours)
             return;
         for (std::int32_t i = 0; i < colours->GetCount(); ++i) {
@@ -254,7 +259,7 @@ private:
             std::snprintf(text, sizeof text, "%.6f|%.6f|%.6f|%.6f", rgb->Red(), rgb->Green(),
                           rgb->Blue(), colour->ColorAttrDiffuse());
             if (styles_.insert(text).second)
-                Make(owner, "Style", i);
+                Make(owner, kind, number + i);
         }
     }
 
@@ -291,6 +296,12 @@ private:
         }
         if (!converted)
             list->AppendBody(body);
+        // The colours of the faces as the model holds them (those a
+        // conversion gave come from these), one style per appearance.
+        const xrchandle<KList> faces = body->GetFaceContainer();
+        for (std::int32_t f = 0; faces && f < faces->GetCount(); ++f)
+            if (const KFace* face = KFace::cast(faces->GetItem(f)))
+                Style(face->AttributeList(1), owner, "FaceStyle", face->GetId());
         auto object = std::make_unique<BareBrep>(Compose(owner, kind, number));
         object->data = zefbench::MakeBareBody(list, object->Id());
         zefhost::ReadBody(*object->data, read_);
@@ -589,7 +600,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : wanted)
         if (std::none_of(std::begin(kSizes), std::end(kSizes),
                          [&](const Size& s) { return w == s.name; })) {
-            std::fprintf(stderr, "zef_bench: unknown size '%s' (sizes: 12k, 120k, 1.2M)\n",
+            std::fprintf(stderr, "zef_bench: unknown size '%s' (sizes: 11k, 110k, 1.1M)\n",
                          w.c_str());
             return 2;
         }
@@ -728,6 +739,10 @@ int main(int argc, char** argv) {
                         m.baselineObjects, m.baselineBrep.faces, m.baselineBrep.surfaces,
                         m.baselineBrep.edges, m.baselineBrep.curves, m.baselineBrep.vertices);
     }
+
+    if (!sizes.empty())
+        std::printf("the mix (%s): %s\n", last.c_str(),
+                    zefgen::Describe(g_models.at(last).generated.report).c_str());
 
     // Time per object and per entity by kind and size: the median of the
     // rounds, their least and greatest, and that range relative to the median.
