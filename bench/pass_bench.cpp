@@ -37,16 +37,22 @@
 #include <vector>
 
 // ---- Counting allocator ---------------------------------------------------
-// Every allocation of the process, the libraries' included, is counted, so
-// that the peak of one pass can be read without a process of its own.
+// Every allocation of the process, the libraries' included, is counted while
+// the heap is measured (before the timed benchmarks run), so that the peak of
+// one pass can be read without a process of its own. The timed runs count
+// nothing: one counter shared by every thread would tie the threads that
+// read bodies together through its cache line.
 namespace {
 std::atomic<std::int64_t> g_live{0};
 std::atomic<std::int64_t> g_peak{0};
+std::atomic<bool> g_counting{true};
 
 void* Counted(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed))
+        return p;
     const auto now = g_live.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)),
                                       std::memory_order_relaxed) +
                      static_cast<std::int64_t>(malloc_usable_size(p));
@@ -58,6 +64,10 @@ void* Counted(std::size_t size) {
 void Uncounted(void* p) noexcept {
     if (!p)
         return;
+    if (!g_counting.load(std::memory_order_relaxed)) {
+        std::free(p);
+        return;
+    }
     g_live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
     std::free(p);
 }
@@ -690,6 +700,7 @@ int main(int argc, char** argv) {
     zefbench::MeasureReadMemory(readFiles);
     zefbench::RegisterReadBenchmarks(readFiles);
 
+    g_counting.store(false);
     TableReporter reporter;
     const double loadBefore = LoadAverage();
     for (int r = 0; r < rounds; ++r, reporter.NextRound())

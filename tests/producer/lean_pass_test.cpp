@@ -172,3 +172,38 @@ TEST_F(LeanPassTest, WhatIsReadFollowsTheGeometryAndTheOptions) {
 }
 
 } // namespace
+
+namespace {
+
+// The bodies of one part read from several threads: every body's key and
+// whole data, the same as one thread reads (the ThreadSanitizer run covers
+// it).
+TEST_F(LeanPassTest, ThreadsReadTheBodiesOneThreadReads) {
+    zeftest::ModelDir dir;
+    zefgen::GeneratorOptions g;
+    g.depth = 1;
+    g.breadth = 1;
+    g.parts = 1;
+    g.facesPerBody = 18;
+    g.itemBodies = 5;
+    g.itemBodyFaces = 10;
+    const std::string path = zefgen::Generate(dir.Join("gen"), g).rootPath;
+    const zefhost::PassRecord pass = zefhost::Pass(path, WithPmi());
+    ASSERT_EQ(pass.brep.bodies, 6u);
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        gstub::Reset();
+        const zefhost::ThreadedRead read = zefhost::ReadBodiesFromThreads(path, WithPmi(), threads);
+        EXPECT_FALSE(read.failed);
+        EXPECT_EQ(read.keys, pass.brep.bodies);
+        EXPECT_EQ(read.brep.bodies, pass.brep.bodies);
+        EXPECT_EQ(read.brep.faces, pass.brep.faces);
+        EXPECT_EQ(read.brep.surfaces, pass.brep.surfaces);
+        EXPECT_EQ(read.brep.coedges, pass.brep.coedges);
+        EXPECT_EQ(read.brep.edges, pass.brep.edges);
+        EXPECT_EQ(read.brep.curves, pass.brep.curves);
+        EXPECT_EQ(read.brep.vertices, pass.brep.vertices);
+    }
+}
+
+} // namespace
