@@ -543,6 +543,30 @@ public:
         return out;
     }
 
+    // Per round, the time of `a` over that of `b` on one size, and with
+    // `c` given, (a - c) over (b - c); only rounds that measured them all.
+    std::vector<double> KindRatiosPerRound(const std::string& a, const std::string& b,
+                                           const std::string& c, const std::string& size) const {
+        std::vector<double> out;
+        const auto ia = samples_.find(a + "/" + size), ib = samples_.find(b + "/" + size);
+        const auto ic = c.empty() ? samples_.end() : samples_.find(c + "/" + size);
+        if (ia == samples_.end() || ib == samples_.end() || (!c.empty() && ic == samples_.end()))
+            return out;
+        for (std::size_t r = 0; r < std::min(ia->second.size(), ib->second.size()); ++r) {
+            if (ia->second[r].empty() || ib->second[r].empty())
+                continue;
+            double base = 0.0;
+            if (!c.empty()) {
+                if (r >= ic->second.size() || ic->second[r].empty())
+                    continue;
+                base = Samples::MedianOf(ic->second[r]);
+            }
+            out.push_back((Samples::MedianOf(ia->second[r]) - base) /
+                          (Samples::MedianOf(ib->second[r]) - base));
+        }
+        return out;
+    }
+
 private:
     int round_ = 0;
     std::map<std::string, std::vector<std::vector<double>>> samples_;
@@ -791,6 +815,17 @@ int main(int argc, char** argv) {
                     static_cast<double>(m.peakBytes) / entities,
                     static_cast<double>(m.baselinePeakBytes) / objects,
                     static_cast<double>(m.baselinePeakBytes) / entities);
+    }
+    // The same ratios within each round: their least and greatest.
+    for (const std::string& s : sizes) {
+        const Samples over{reporter.KindRatiosPerRound("pass", "baseline", "", s)};
+        const Samples share{reporter.KindRatiosPerRound("pass", "baseline", "toolkit", s)};
+        if (!over.Empty() && !share.Empty())
+            std::printf(
+                "%-6s within one round: pass/base %.2f to %.2f (median %.2f), share %.2f to "
+                "%.2f (median %.2f)\n",
+                s.c_str(), over.Min(), over.Max(), over.Median(), share.Min(), share.Max(),
+                share.Median());
     }
     std::printf("(share: the producer's own share, (pass - toolkit) / (baseline - toolkit); "
                 "peak: the heap's peak during one\npass, and during one baseline, per produced "
