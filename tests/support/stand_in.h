@@ -33,6 +33,8 @@ protected:
         EXPECT_EQ(c.badReleases, 0) << "released twice or too often";
         EXPECT_EQ(c.badAttaches, 0);
         EXPECT_EQ(c.modelFilesUnclosed, 0);
+        EXPECT_EQ(c.modelEditorsOpen, 0) << "a model editor was left open";
+        EXPECT_EQ(c.modelEditorsUnclosed, 0) << "a model editor was released open";
         EXPECT_TRUE(gstub::SessionModels().empty()) << "a model stayed in the session";
     }
 

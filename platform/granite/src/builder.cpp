@@ -303,6 +303,7 @@ std::unique_ptr<ModelItems> Builder::buildItems(const ModelDesc& desc) {
         iref<KCurve> curve(create<KCurve>());
         curve->m_id = cd.id;
         curve->m_kind = 3;
+        curve->m_status = cd.status;
         curve->m_box = newBox(cd.box);
         setAttributes(*curve.get(), cd.attributes);
         setBsplineForm(*curve.get(), cd.bsplineForm);

@@ -37,6 +37,11 @@ struct ModelItems {
     std::map<std::int32_t, iref<KAnnotation>> annotations; // by id, one object each
     std::map<std::int32_t, iref<KFeature>> features;       // by id
     std::map<std::int32_t, iref<KSurface>> surfaces;       // by id
+    // What editing added (granite/editing.h): the new curve items, the
+    // attributes registered with the model, and the next fresh item id.
+    std::vector<iref<KCurve>> editedCurves;
+    std::vector<iref<KAttribute>> modelAttributes;
+    std::int32_t nextItemId = 0;
 };
 
 class Builder {
@@ -138,6 +143,11 @@ public:
     // Gives the edge a geometry record that runs along `curve` (topology.cpp).
     static void setEdgeCurve(KEdge& edge, const iref<KCurve>& curve);
     static void fillCsys(KCsys& csys, const gstub::CsysSpec& spec);
+
+    // Editing (editing.cpp): the model's items, to which editing adds.
+    static ModelItems& editableItems(const KWModel& model);
+    static KCurve* newEditedCurve(const KWModel& model, const KCurve& member);
+    static void appendAttribute(KItem& item, std::int32_t kind, KAttribute* attribute);
 
     // Surfaces (surfaces.cpp). Throws std::invalid_argument for what
     // gstub::MakeSurface refuses; the curves go to a ruled surface.

@@ -205,6 +205,11 @@ std::int32_t KCurve::GetEntityNumber() const {
     return m_id;
 }
 
+std::int32_t KCurve::CurveItemStatus() const {
+    GRANITE_QUERY("CurveItemStatus");
+    return m_status;
+}
+
 bool KCurve::CurveKeySameAs(const KCurve* other) const {
     GRANITE_QUERY("CurveKeySameAs");
     if (other == nullptr) {

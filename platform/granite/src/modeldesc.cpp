@@ -1171,10 +1171,11 @@ protected:
 };
 
 class CurveItemHandler final : public ObjectHandler<CurveItemDesc> {
-    enum { kId, kEntity, kBox, kAttributes, kBsplineForm };
+    enum { kId, kEntity, kBox, kAttributes, kBsplineForm, kStatus };
 
 public:
-    CurveItemHandler() : ObjectHandler({"id", "entity", "box", "attributes", "bsplineForm"}) {}
+    CurveItemHandler()
+        : ObjectHandler({"id", "entity", "box", "attributes", "bsplineForm", "status"}) {}
 
 protected:
     bool nullable() const override { return true; }
@@ -1196,6 +1197,9 @@ protected:
             break;
         case kBsplineForm:
             r.read(the<BsplineFormHandler>(), &c.bsplineForm);
+            break;
+        case kStatus:
+            r.read(int32Handler(), &c.status);
             break;
         }
     }

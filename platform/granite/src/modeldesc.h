@@ -177,6 +177,7 @@ struct CurveItemDesc {
     std::int32_t id = 0;
     bool hasEntity = false;
     std::int32_t entity = 0;
+    std::int32_t status = 0;
     BoxDesc box;
     AttributeLists attributes;
     std::shared_ptr<const gstub::CurveSpec> bsplineForm; // null: none

@@ -60,6 +60,8 @@ struct State {
     std::int64_t modelsLoaded = 0;
     std::int64_t modelFilesOpen = 0;
     std::int64_t modelFilesUnclosed = 0;
+    std::int64_t modelEditorsOpen = 0;
+    std::int64_t modelEditorsUnclosed = 0;
     std::string lastRefusal;
     std::map<std::string, std::string> refusals; // reasons by resolved path
 

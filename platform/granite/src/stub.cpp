@@ -48,6 +48,8 @@ void Reset() {
     s.modelFilesRead = 0;
     s.modelsLoaded = 0;
     s.modelFilesUnclosed = 0;
+    s.modelEditorsOpen = 0;
+    s.modelEditorsUnclosed = 0;
     s.lastRefusal.clear();
     s.refusals.clear();
     s.controlsInstalled.clear();
@@ -123,6 +125,8 @@ Counters GetCounters() {
     c.modelsLoaded = s.modelsLoaded;
     c.modelFilesOpen = s.modelFilesOpen;
     c.modelFilesUnclosed = s.modelFilesUnclosed;
+    c.modelEditorsOpen = s.modelEditorsOpen;
+    c.modelEditorsUnclosed = s.modelEditorsUnclosed;
     return c;
 }
 

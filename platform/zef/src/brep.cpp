@@ -138,6 +138,34 @@ private:
             if (shell->Face(i, face) == kDataSuccess)
                 Face(face);
         }
+        // Only shells that hold wires add lines, so that the key of a body
+        // without wires does not depend on how its shells answer none.
+        int wires = 0;
+        if (shell->WireCount(wires) != kDataSuccess || wires <= 0)
+            return;
+        Line("wires", Code(kDataSuccess, wires));
+        for (int i = 0; i < wires; ++i) {
+            IWireData* wire = nullptr;
+            const DataReturnCodeEnum wrc = shell->Wire(i, wire);
+            Line("wire " + std::to_string(i), std::to_string(wrc));
+            if (wrc == kDataSuccess && wire)
+                Wire(wire);
+        }
+    }
+    void Wire(const IWireData* wire) {
+        Id("wire", wire);
+        int count = 0;
+        const DataReturnCodeEnum rc = wire->CoEdgeCount(count);
+        Line("coedges", Code(rc, count));
+        for (int i = 0; rc == kDataSuccess && i < count; ++i) {
+            ICoEdgeData* coedge = nullptr;
+            if (wire->CoEdge(i, coedge) != kDataSuccess || !coedge)
+                continue;
+            Line("coedge sense", coedge->Sense() ? "1" : "0");
+            IEdgeData* edge = nullptr;
+            if (coedge->Edge(edge) == kDataSuccess && edge)
+                Edge(edge);
+        }
     }
     void Face(const IFaceData* face) {
         if (!face)

@@ -38,6 +38,8 @@ private:
     granite::detail::iref<KIntList> m_pathIds;
 };
 
+class KAttributeOwner;
+
 class GRANITE_API KAttribute : public xobject {
     GRANITE_CLASS(KAttribute)
 public:
@@ -45,6 +47,9 @@ public:
     xrchandle<KAttributeTarget> AttributeTarget() const;
     // The reference, or an empty handle when the attribute has none.
     xrchandle<KAttributeReference> GetReference() const;
+    // Puts the attribute at the end of the owner's item's list of the
+    // attribute's kind (1 for a colour); an empty owner does nothing.
+    void AttachToOwner(const xrchandle<KAttributeOwner>& owner);
 
 protected:
     KAttribute() = default;
@@ -94,6 +99,8 @@ private:
     double m_rgb[3];
 };
 
+GRANITE_API xrchandle<KColorRGB> KCreateColorRGB(double red, double green, double blue);
+
 // The appearance of a model or an item. The two colour queries answer an
 // empty handle when the attribute has no such colour.
 class GRANITE_API KColorAttribute : public KAttribute {
@@ -108,6 +115,16 @@ public:
     virtual xrchandle<KColorRGB> ColorAttrHighlight() const;
     virtual double ColorAttrExtraScalar() const;
     virtual std::int32_t ColorAttrExtraInteger() const;
+
+    // The setters of a colour attribute made by KWSession::NewColorAttribute.
+    void SetColorAttrColor(const xrchandle<KColorRGB>& color);
+    void SetColorAttrAmbient(double value);
+    void SetColorAttrDiffuse(double value);
+    void SetColorAttrSpecular(double value);
+    void SetColorAttrShininess(double value);
+    void SetColorAttrTransparency(double value);
+    void SetColorAttrHighlight(const xrchandle<KColorRGB>& color);
+    void SetColorAttrExtraScalar(double value);
 
 private:
     KColorAttribute() = default;

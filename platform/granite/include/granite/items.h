@@ -275,6 +275,8 @@ public:
     bool CurveKeySameAs(const KCurve* other) const;
     // The number of the entity (of an entity: its own id).
     std::int32_t GetEntityNumber() const;
+    // 0 for a curve item in use; the model file's "status" otherwise.
+    std::int32_t CurveItemStatus() const;
 
     // The kind of curve (see curves.h); -1 for a curve without geometry.
     std::int32_t GetCurveType() const;
@@ -294,7 +296,21 @@ private:
     std::int32_t m_formFlag = 0;
     std::int32_t m_periodicFlag = 0;
     std::int32_t m_queryFlag = 0;
+    std::int32_t m_status = 0;
     granite::detail::iref<KBspline> m_bsplineForm;
+};
+
+// A list of curve items that a caller builds: a KList (GetCount, GetItem)
+// to which curves are appended.
+class GRANITE_API KCurveList : public KList {
+    GRANITE_CLASS(KCurveList)
+public:
+    static xrchandle<KCurveList> create();
+    // An empty handle adds an empty element.
+    void AppendCurve(const xrchandle<KCurve>& curve);
+
+private:
+    KCurveList() = default;
 };
 
 // Selects the items of one kind of an owner.

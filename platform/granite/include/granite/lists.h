@@ -16,8 +16,11 @@ public:
     std::int32_t GetCount() const;
     xrchandle<xobject> GetItem(std::int32_t index) const;
 
-private:
+protected:
     KList() = default;
+
+private:
+    friend class KCurveList;
     std::vector<granite::detail::iref<xobject>> m_items;
 };
 

@@ -28,6 +28,8 @@ class KMaterial;
 class KDatum;
 class KFeature;
 class KConversionSettings;
+class KEditTarget;
+class KAttribute;
 
 // A placement: a 4 by 4 matrix in the toolkit's layout, the rotation in the
 // upper-left block and the translation in the fourth row.
@@ -177,6 +179,12 @@ public:
     // kind; the template may be empty).
     xrchandle<KConversionSettings>
     CreateConversionSettings(std::int32_t kind, const xrchandle<KConversionSettings>& from);
+    // The target of a model editor for an edit of that kind (granite/
+    // editing.h); `reserved` is passed empty.
+    xrchandle<KEditTarget> ModelEditTarget(std::int32_t kind, const xrchandle<xobject>& reserved);
+    // Registers the attribute with the model (it does not join the model's
+    // own attribute lists); an empty handle does nothing.
+    void AddModelAttribute(const xrchandle<KAttribute>& attribute);
 
 protected:
     explicit KWModel(std::shared_ptr<const granite::detail::ModelDesc> desc);

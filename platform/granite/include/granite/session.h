@@ -15,6 +15,7 @@
 
 #include "granite/conversion.h"
 #include "granite/detail/iref.h"
+#include "granite/editing.h"
 #include "granite/lists.h"
 #include "granite/model.h"
 #include "granite/xstring.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 class KModelFile;
+class KColorAttribute;
 class KRetrieveOptions;
 class KDependencyTracker;
 
@@ -104,6 +106,20 @@ public:
                                      const xrchandle<xobject>& reserved,
                                      const xrchandle<KRetrieveOptions>& options,
                                      const xrchandle<KDependencyTracker>& tracker);
+
+    // The model editor (granite/editing.h): empty for an empty target.
+    // Every editor opened must be closed; one released while open counts
+    // as left open (gstub::Counters).
+    xrchandle<KModelEditor> OpenModelEditor(const xrchandle<KEditTarget>& target);
+    // Closing an editor that is closed already, or an empty one, does nothing.
+    void CloseModelEditor(const xrchandle<KModelEditor>& editor);
+    // The owner of new attributes of the item; `reserved` is passed 0.
+    // Empty for an empty item.
+    xrchandle<KAttributeOwner> AttributeOwnerFor(const xrchandle<KItem>& item,
+                                                 std::int32_t reserved);
+    // A new colour attribute without values, attached to nothing yet;
+    // empty for an empty owner.
+    xrchandle<KColorAttribute> NewColorAttribute(const xrchandle<KAttributeOwner>& owner);
 
 private:
     KWSession() = default;

@@ -87,17 +87,19 @@ GRANITE_API KXToolkitError* MakeToolkitError(bool refCountable = true);
 // ---- Counters -----------------------------------------------------------
 
 struct Counters {
-    std::int64_t liveObjects;        // ref-countable toolkit objects alive now
-    std::int64_t liveUncounted;      // non-ref-countable objects alive (freed by Reset)
-    std::int64_t objectsCreated;     // ref-countable objects created since Reset
-    std::int64_t callerReferences;   // references held outside the toolkit now
-    std::int64_t badReleases;        // releases of a dead object, or beyond what callers hold
-    std::int64_t badAttaches;        // attaches to a dead object
-    std::int64_t faultsRaised;       // injected errors thrown since Reset
-    std::int64_t modelFilesRead;     // model files read (refused ones included) since Reset
-    std::int64_t modelsLoaded;       // models built from model files since Reset
-    std::int64_t modelFilesOpen;     // opened model files alive and not closed
-    std::int64_t modelFilesUnclosed; // opened model files destroyed without Close since Reset
+    std::int64_t liveObjects;          // ref-countable toolkit objects alive now
+    std::int64_t liveUncounted;        // non-ref-countable objects alive (freed by Reset)
+    std::int64_t objectsCreated;       // ref-countable objects created since Reset
+    std::int64_t callerReferences;     // references held outside the toolkit now
+    std::int64_t badReleases;          // releases of a dead object, or beyond what callers hold
+    std::int64_t badAttaches;          // attaches to a dead object
+    std::int64_t faultsRaised;         // injected errors thrown since Reset
+    std::int64_t modelFilesRead;       // model files read (refused ones included) since Reset
+    std::int64_t modelsLoaded;         // models built from model files since Reset
+    std::int64_t modelFilesOpen;       // opened model files alive and not closed
+    std::int64_t modelFilesUnclosed;   // opened model files destroyed without Close since Reset
+    std::int64_t modelEditorsOpen;     // model editors opened and not closed (alive or not)
+    std::int64_t modelEditorsUnclosed; // model editors destroyed without CloseModelEditor
 };
 GRANITE_API Counters GetCounters();
 

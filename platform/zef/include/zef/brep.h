@@ -133,9 +133,13 @@ public:
     virtual int VertexId() const;
 };
 
+// A wire of a shell: coedges that bound no face (a curve-only body's one
+// curve).
 class ZEF_API IWireData : public IBaseData {
 public:
     using IBaseData::IBaseData;
+    virtual DataReturnCodeEnum CoEdgeCount(int& count) const = 0;
+    virtual DataReturnCodeEnum CoEdge(int index, ICoEdgeData*& coedge) const = 0;
 };
 
 // The numbers of the source items one sub-entity derives from: a set of
@@ -202,11 +206,13 @@ public:
     virtual ~ISubObjectPersistentIds();
 };
 
-// A solid body: a geometric object whose B-rep data the host walks.
+// A body: a geometric object whose B-rep data the host walks (a solid
+// body, or a curve-only body whose shells hold wires).
 class ZEF_API IBrep : public IGeometry, public ISubEntityStyles, public ISubObjectPersistentIds {
 public:
     virtual const IBodyData* BodyData() const = 0;
-    // 2 converted geometry, 3 geometry as the source system holds it.
+    // 2 converted geometry, 3 geometry as the source system holds it, 5 a
+    // curve-only body.
     virtual int SourceGeometryType() const = 0;
     virtual int BrepType_ex() const;
     virtual void SetStyles(IdSet styles) = 0;
@@ -214,7 +220,8 @@ public:
 };
 
 // The key of a body's B-rep data: a walk over everything the body offers
-// (data ids, counts, senses, vertex points, surfaces, curves), hashed, so that any change of
+// (data ids, counts, senses, vertex points, surfaces, curves, and the wires
+// of shells that have them), hashed, so that any change of
 // topology or geometry changes it. The walk goes only through the data
 // interfaces and destroys nothing.
 class ZEF_API BodyDataChecksum {
