@@ -73,10 +73,6 @@ bool BuildBodies(const BodyInputRecord& record, std::vector<UTF8String>& childId
     return true;
 }
 
-bool BuildWireBodies(const WireBodyInputRecord&, std::vector<UTF8String>&) {
-    return false;
-}
-
 bool RegisterSubEntityStyle(PROEPassContext& pass, const xrchandle<KItem>& item,
                             std::uint32_t number, SubEntityToStylesMap& map) {
     AssertOption::IsAssertEnabled();

@@ -4,8 +4,7 @@
 // it hands the object to the collector (PROEUtil::HandOver) and appends its
 // id to the caller's list; the owner then makes the listed objects its
 // children (PROEPart::AddCollectedChildren, PROEAssembly::AddChildIds).
-// The wire bodies come with their own change; until then their builder
-// builds nothing.
+// The wire-body builder and its steps live in document/wire_builders.*.
 #pragma once
 
 #include "granite/granite.h"
@@ -31,9 +30,12 @@ namespace PROEUtil {
 bool BuildBodies(const BodyInputRecord& record, std::vector<UTF8String>& childIds,
                  xrchandle<KAssembly> owner);
 
-// Wire bodies: the wire bodies of the model's curves, each added to the
-// collector and its id appended to `childIds`; false when the model has no
-// curves.
+// Wire bodies: one wire body per curve item of the model's curve list, the
+// composites split into their members first (CollectCurves), each added to
+// the collector and its id appended to `childIds`. A curve on a hidden
+// layer is invisible, or left out when the filter declines hidden wire
+// bodies; a coloured one carries its style. False when the model has no
+// curve list.
 bool BuildWireBodies(const WireBodyInputRecord& record, std::vector<UTF8String>& childIds);
 
 // The styles of a body's faces: each face whose source item has a colour

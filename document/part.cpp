@@ -1,6 +1,7 @@
 #include "document/part.h"
 
 #include "brep/body_data.h"
+#include "brep/wire_body_data.h"
 #include "document/part_builders.h"
 #include "document/style.h"
 #include "document/work_features.h"
@@ -175,6 +176,8 @@ void PROEPart::AddCollectedChildren(std::vector<UTF8String>& ids) {
             continue;
         if (auto* body = dynamic_cast<GrBodyData*>(object))
             body->CollectSubEntityIds(*scopeData_);
+        else if (const auto* wire = dynamic_cast<const GrWireBodyData*>(object))
+            wire->CollectSubEntityIds(*scopeData_);
     }
     ids.clear();
 }

@@ -144,5 +144,17 @@ constexpr std::int32_t kCurveTypeFromEdge = 9;
 constexpr double kBsplineFormFrom = 0.0;
 constexpr double kBsplineFormTo = 1.0;
 
+// ---- editing the model (the members of composite curves)
+// The edit that makes new curve items, the editor attribute's argument and
+// its code, whose value 0 is the member's running number.
+constexpr std::int32_t kCurveEditKind = 11;
+constexpr std::int32_t kEditorAttributeArgument = 3;
+constexpr std::int32_t kMemberCurveAttributeCode = 533;
+constexpr std::int32_t kMemberCurveValueIndex = 0;
+// AttributeOwnerFor's second argument.
+constexpr std::int32_t kAttributeOwnerReserved = 0;
+// Curve items in use.
+constexpr std::int32_t kCurveItemStatusInUse = 0;
+
 } // namespace PROECodes
 } // namespace ZEF

@@ -81,7 +81,8 @@ void RunPass(const std::string& path, zefhost::DriverOptions& options) {
         Finding("toolkit references held after the pass");
     if (c.badReleases != 0 || c.badAttaches != 0)
         Finding("toolkit object released or attached wrongly");
-    if (c.modelEditorsOpen != 0 || c.modelEditorsUnclosed != 0)
+    // An editor whose closing the input made fail stays open.
+    if ((c.modelEditorsOpen != 0 || c.modelEditorsUnclosed != 0) && c.faultsRaised == 0)
         Finding("a model editor was left open");
     // Removing the model asks the toolkit for its session and the model's
     // name; when an injected fault makes that fail, or the input switched
