@@ -38,7 +38,7 @@ zefhost::DriverOptions WithPmi() {
 struct Seen {
     std::size_t lumps = 0, shells = 0, faces = 0, surfaces = 0, loops = 0, coedges = 0, edges = 0,
                 curves = 0, vertices = 0, bodies = 0, callouts = 0, semantic = 0, visual = 0,
-                keys = 0;
+                keys = 0, wires = 0;
 };
 
 std::size_t Sum(const nlohmann::json& counts) {
@@ -64,6 +64,7 @@ Seen Described(const zefhost::RunResult& run) {
         ++s.bodies;
         s.lumps += f["lumps"].get<std::size_t>();
         s.shells += f["shells"].get<std::size_t>();
+        s.wires += f["wires"].get<std::size_t>();
         s.faces += f["faces"].get<std::size_t>();
         s.loops += f["loops"].get<std::size_t>();
         s.coedges += f["coedges"].get<std::size_t>();
@@ -97,6 +98,7 @@ TEST_F(LeanPassTest, ReadsEveryBodyCalloutAndKeyTheDescribedRunSees) {
         EXPECT_EQ(pass.brep.bodies, seen.bodies);
         EXPECT_EQ(pass.brep.lumps, seen.lumps);
         EXPECT_EQ(pass.brep.shells, seen.shells);
+        EXPECT_EQ(pass.brep.wires, seen.wires);
         EXPECT_EQ(pass.brep.faces, seen.faces);
         EXPECT_EQ(pass.brep.surfaces, seen.surfaces);
         EXPECT_EQ(pass.brep.loops, seen.loops);
@@ -107,8 +109,8 @@ TEST_F(LeanPassTest, ReadsEveryBodyCalloutAndKeyTheDescribedRunSees) {
         EXPECT_EQ(pass.callouts, seen.callouts);
         EXPECT_EQ(pass.semanticPmi, seen.semantic);
         EXPECT_EQ(pass.visualPmi, seen.visual);
-        EXPECT_EQ(pass.brep.Entities(), seen.lumps + seen.shells + seen.faces + seen.loops +
-                                            seen.coedges + seen.edges + seen.vertices);
+        EXPECT_EQ(pass.brep.Entities(), seen.lumps + seen.shells + seen.wires + seen.faces +
+                                            seen.loops + seen.coedges + seen.edges + seen.vertices);
     }
 }
 

@@ -564,4 +564,56 @@ TEST(ProeInspect, AnnotationMembersOpenAndTheirFaultsEndInCode4) {
     }
 }
 
+TEST(ProeInspect, WireBodySamplesShowTheirWires) {
+    // The wires sample's datum curves: one wire body per curve, the
+    // composite 42 as its three members, each a wire of one coedge and edge
+    // without faces.
+    const std::string wires = std::string(ZEF_SAMPLES_DIR) + "/wires.prt";
+    auto objects = ObjectsOf(wires);
+    std::map<std::string, std::int64_t> curves;
+    for (const char* local : {"41", "42", "42_1", "42_2", "43", "44"}) {
+        SCOPED_TRACE(local);
+        const std::string id = std::string("wires.prt%7CPart|") + local;
+        ASSERT_EQ(objects.count(id), 1u);
+        const nlohmann::json& wire = objects.at(id);
+        EXPECT_EQ(wire.at("kind"), "Brep");
+        const nlohmann::json& facts = wire.at("facts");
+        EXPECT_EQ(facts.at("sourceGeometryType"), 5);
+        EXPECT_EQ(facts.at("dataId"),
+                  nlohmann::json({{"id", local}, {"sourceTag", "ZEF_WIRE_BODY_FROM_PROE"}}));
+        for (const char* count : {"lumps", "shells", "wires", "coedges", "edges"})
+            EXPECT_EQ(facts.at(count), 1) << count;
+        for (const char* count : {"faces", "loops", "vertices"})
+            EXPECT_EQ(facts.at(count), 0) << count;
+        EXPECT_EQ(facts.at("styles").size(), std::string(local) == "43" ? 1u : 0u);
+        EXPECT_EQ(facts.at("visible"), std::string(local) != "44");
+        for (const auto& [kind, n] : facts.at("curves").items())
+            curves[kind] += n.get<std::int64_t>();
+        const auto& children = objects.at("wires.prt|Part").at("children");
+        EXPECT_NE(std::find(children.begin(), children.end(), id), children.end());
+    }
+    EXPECT_EQ(curves, (std::map<std::string, std::int64_t>{{"line", 4}, {"circle", 2}}));
+    EXPECT_EQ(objects.count("wires.prt%7CPart|42_3"), 0u);
+
+    // The hidden curve is left out when hidden wire bodies are not wanted.
+    const Outcome o = Inspect("--json --filter WantHiddenWireBodies=no " + Quote(wires));
+    EXPECT_EQ(o.status, 0) << o.out;
+    const nlohmann::json run = nlohmann::json::parse(o.out);
+    bool hidden = false, shown = false;
+    for (const auto& object : run.at("objects")) {
+        hidden |= object.at("id") == "wires.prt%7CPart|44";
+        shown |= object.at("id") == "wires.prt%7CPart|41";
+    }
+    EXPECT_FALSE(hidden);
+    EXPECT_TRUE(shown);
+
+    // The welded assembly's datum line among its children.
+    objects = ObjectsOf(std::string(ZEF_SAMPLES_DIR) + "/welded.asm");
+    const auto& children = objects.at("welded.asm|Assembly").at("children");
+    EXPECT_NE(std::find(children.begin(), children.end(), "welded.asm%7CAssembly|61"),
+              children.end());
+    EXPECT_EQ(objects.at("welded.asm%7CAssembly|61").at("facts").at("curves"),
+              nlohmann::json({{"line", 1}}));
+}
+
 } // namespace

@@ -70,6 +70,7 @@ private:
                 if (Ok(shell.Wire(i, wire)) && wire) {
                     ++read_.wires;
                     Id(*wire);
+                    Wire(*wire);
                 }
             }
         if (!Ok(shell.FaceCount(count)))
@@ -98,6 +99,23 @@ private:
             ZEF::ILoopData* loop = nullptr;
             if (Ok(face.Loop(i, loop)) && loop)
                 Loop(*loop);
+        }
+    }
+
+    // A wire's coedges bound no face; each has its edge.
+    void Wire(const ZEF::IWireData& wire) {
+        int count = 0;
+        if (!Ok(wire.CoEdgeCount(count)))
+            return;
+        for (int i = 0; i < count; ++i) {
+            ZEF::ICoEdgeData* coedge = nullptr;
+            if (!Ok(wire.CoEdge(i, coedge)) || !coedge)
+                continue;
+            ++read_.coedges;
+            Fold(coedge->Sense());
+            ZEF::IEdgeData* edge = nullptr;
+            if (Ok(coedge->Edge(edge)) && edge)
+                Edge(*edge);
         }
     }
 

@@ -391,14 +391,27 @@ const char* SurfaceKind(const ZEF::IFaceData& face) {
 }
 
 // Counts what one walk of a body's data reaches below its lumps: shells,
-// faces, loops and coedges as reached, edges and vertices by their distinct
-// ids, and the distinct edges by the kind of curve they offer (kinds that
-// none offers left out).
+// wires, faces, loops and coedges as reached (coedges of loops and of
+// wires), edges and vertices by their distinct ids, and the distinct edges
+// by the kind of curve they offer (kinds that none offers left out).
 void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& facts) {
-    std::int64_t shells = 0, faces = 0, loops = 0, coedges = 0;
+    std::int64_t shells = 0, faces = 0, loops = 0, coedges = 0, wires = 0;
     std::map<std::string, std::int64_t> surfaces;
     std::set<int> edges, vertices;
     std::map<std::string, std::int64_t> curves;
+    // A coedge's edge, reached through a loop or a wire.
+    const auto reach = [&](const ZEF::ICoEdgeData& coedge) {
+        ZEF::IEdgeData* edge = nullptr;
+        if (coedge.Edge(edge) != ZEF::kDataSuccess || !edge)
+            return;
+        if (edges.insert(edge->EdgeId()).second)
+            ++curves[CurveKindOfEdge(*edge)];
+        ZEF::IVertexData* vertex = nullptr;
+        if (edge->StartVertex(vertex) == ZEF::kDataSuccess && vertex)
+            vertices.insert(vertex->VertexId());
+        if (edge->EndVertex(vertex) == ZEF::kDataSuccess && vertex)
+            vertices.insert(vertex->VertexId());
+    };
     for (int i = 0; i < lumps; ++i) {
         ZEF::ILumpData* lump = nullptr;
         int shellCount = 0;
@@ -411,6 +424,25 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
             if (lump->Shell(j, shell) != ZEF::kDataSuccess || !shell)
                 continue;
             ++shells;
+            int wireCount = 0;
+            if (shell->WireCount(wireCount) == ZEF::kDataSuccess) {
+                for (int w = 0; w < wireCount; ++w) {
+                    ZEF::IWireData* wire = nullptr;
+                    int coedgeCount = 0;
+                    if (shell->Wire(w, wire) != ZEF::kDataSuccess || !wire)
+                        continue;
+                    ++wires;
+                    if (wire->CoEdgeCount(coedgeCount) != ZEF::kDataSuccess)
+                        continue;
+                    for (int m = 0; m < coedgeCount; ++m) {
+                        ZEF::ICoEdgeData* coedge = nullptr;
+                        if (wire->CoEdge(m, coedge) == ZEF::kDataSuccess && coedge) {
+                            ++coedges;
+                            reach(*coedge);
+                        }
+                    }
+                }
+            }
             if (shell->FaceCount(faceCount) != ZEF::kDataSuccess)
                 continue;
             for (int k = 0; k < faceCount; ++k) {
@@ -432,25 +464,17 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
                         continue;
                     for (int m = 0; m < coedgeCount; ++m) {
                         ZEF::ICoEdgeData* coedge = nullptr;
-                        ZEF::IEdgeData* edge = nullptr;
                         if (loop->CoEdge(m, coedge) != ZEF::kDataSuccess || !coedge)
                             continue;
                         ++coedges;
-                        if (coedge->Edge(edge) != ZEF::kDataSuccess || !edge)
-                            continue;
-                        if (edges.insert(edge->EdgeId()).second)
-                            ++curves[CurveKindOfEdge(*edge)];
-                        ZEF::IVertexData* vertex = nullptr;
-                        if (edge->StartVertex(vertex) == ZEF::kDataSuccess && vertex)
-                            vertices.insert(vertex->VertexId());
-                        if (edge->EndVertex(vertex) == ZEF::kDataSuccess && vertex)
-                            vertices.insert(vertex->VertexId());
+                        reach(*coedge);
                     }
                 }
             }
         }
     }
     facts["shells"] = shells;
+    facts["wires"] = wires;
     facts["faces"] = faces;
     if (faces > 0)
         facts["surfaces"] = surfaces;
