@@ -191,7 +191,9 @@ TEST_F(LeanPassTest, ThreadsReadTheBodiesOneThreadReads) {
     g.itemBodyFaces = 10;
     const std::string path = zefgen::Generate(dir.Join("gen"), g).rootPath;
     const zefhost::PassRecord pass = zefhost::Pass(path, WithPmi());
-    ASSERT_EQ(pass.brep.bodies, 6u);
+    // The solid, five item bodies and three wire bodies (the datum line and
+    // the composite's two members).
+    ASSERT_EQ(pass.brep.bodies, 9u);
     for (int threads : {1, 3, 8}) {
         SCOPED_TRACE(threads);
         gstub::Reset();

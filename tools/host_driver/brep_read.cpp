@@ -70,7 +70,7 @@ private:
                 if (Ok(shell.Wire(i, wire)) && wire) {
                     ++read_.wires;
                     Id(*wire);
-                    Wire(*wire);
+                    CoEdges(*wire);
                 }
             }
         if (!Ok(shell.FaceCount(count)))
@@ -102,32 +102,21 @@ private:
         }
     }
 
-    // A wire's coedges bound no face; each has its edge.
-    void Wire(const ZEF::IWireData& wire) {
-        int count = 0;
-        if (!Ok(wire.CoEdgeCount(count)))
-            return;
-        for (int i = 0; i < count; ++i) {
-            ZEF::ICoEdgeData* coedge = nullptr;
-            if (!Ok(wire.CoEdge(i, coedge)) || !coedge)
-                continue;
-            ++read_.coedges;
-            Fold(coedge->Sense());
-            ZEF::IEdgeData* edge = nullptr;
-            if (Ok(coedge->Edge(edge)) && edge)
-                Edge(*edge);
-        }
-    }
-
     void Loop(const ZEF::ILoopData& loop) {
         ++read_.loops;
         Fold(loop.IsOuter());
+        CoEdges(loop);
+    }
+
+    // The coedges of a loop or of a wire (which bound no face), each with
+    // its edge.
+    template <class Owner> void CoEdges(const Owner& owner) {
         int count = 0;
-        if (!Ok(loop.CoEdgeCount(count)))
+        if (!Ok(owner.CoEdgeCount(count)))
             return;
         for (int i = 0; i < count; ++i) {
             ZEF::ICoEdgeData* coedge = nullptr;
-            if (!Ok(loop.CoEdge(i, coedge)) || !coedge)
+            if (!Ok(owner.CoEdge(i, coedge)) || !coedge)
                 continue;
             ++read_.coedges;
             Fold(coedge->Sense());

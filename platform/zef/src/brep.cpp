@@ -154,18 +154,7 @@ private:
     }
     void Wire(const IWireData* wire) {
         Id("wire", wire);
-        int count = 0;
-        const DataReturnCodeEnum rc = wire->CoEdgeCount(count);
-        Line("coedges", Code(rc, count));
-        for (int i = 0; rc == kDataSuccess && i < count; ++i) {
-            ICoEdgeData* coedge = nullptr;
-            if (wire->CoEdge(i, coedge) != kDataSuccess || !coedge)
-                continue;
-            Line("coedge sense", coedge->Sense() ? "1" : "0");
-            IEdgeData* edge = nullptr;
-            if (coedge->Edge(edge) == kDataSuccess && edge)
-                Edge(edge);
-        }
+        CoEdges(wire);
     }
     void Face(const IFaceData* face) {
         if (!face)
@@ -183,13 +172,15 @@ private:
                 Loop(loop);
         }
     }
-    void Loop(const ILoopData* loop) {
+    void Loop(const ILoopData* loop) { CoEdges(loop); }
+    // The coedges of a loop or a wire, each with its sense and edge.
+    template <class Owner> void CoEdges(const Owner* owner) {
         int count = 0;
-        const DataReturnCodeEnum rc = loop->CoEdgeCount(count);
+        const DataReturnCodeEnum rc = owner->CoEdgeCount(count);
         Line("coedges", Code(rc, count));
         for (int i = 0; rc == kDataSuccess && i < count; ++i) {
             ICoEdgeData* coedge = nullptr;
-            if (loop->CoEdge(i, coedge) != kDataSuccess || !coedge)
+            if (owner->CoEdge(i, coedge) != kDataSuccess || !coedge)
                 continue;
             Line("coedge sense", coedge->Sense() ? "1" : "0");
             IEdgeData* edge = nullptr;
