@@ -152,8 +152,8 @@ TEST_F(GeneratedModelTest, OptionsOutOfRangeAreRefused) {
 
 // The mix the report states is what the host reads: the faces of solids
 // and item bodies by the kind of their surface and their edges by the kind
-// of their curve, their B-rep entities (as described and as the lean pass
-// reads them), the bands of each kind within one
+// of their curve, the B-rep entities of solids, item bodies and wire bodies
+// (as described and as the lean pass reads them), the bands of each kind within one
 // of their share, the body and curve items in the parts, and a callout per
 // note, dimension, frame and single-letter datum.
 TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
@@ -192,21 +192,41 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
         const zefhost::RunResult run = zefhost::Run(m.rootPath, zefhost::DriverOptions());
         ASSERT_FALSE(run.error);
         EXPECT_TRUE(run.events.empty());
-        // Solids and item bodies apart, their faces and edges by kind
-        // together.
-        zefgen::BrepCounts solids, items;
+        // Solids, item bodies and wire bodies apart, the faces and edges of
+        // solids and item bodies by kind together.
+        zefgen::BrepCounts solids, items, wires;
         std::map<std::string, std::uint64_t> surfaces, curves;
         std::uint64_t callouts = 0;
         bool firstSeen = false;
         for (const auto& object : run.objects) {
             callouts += object.kind == "AnnotationCallout";
             const bool solid = IsSolid(object);
-            const bool item =
-                !solid && object.kind == "Brep" && object.facts.at("sourceGeometryType") == 3;
-            if (!solid && !item)
+            if (object.kind != "Brep")
                 continue;
             const nlohmann::json& f = object.facts;
-            zefgen::BrepCounts& read = item ? items : solids;
+            const bool wire = f.at("sourceGeometryType") == 5;
+            const bool item = !solid && !wire;
+            zefgen::BrepCounts& read = wire ? wires : item ? items : solids;
+            ++read.bodies;
+            read.lumps += f.at("lumps").get<std::uint64_t>();
+            read.shells += f.at("shells").get<std::uint64_t>();
+            read.wires += f.at("wires").get<std::uint64_t>();
+            read.faces += f.at("faces").get<std::uint64_t>();
+            read.loops += f.at("loops").get<std::uint64_t>();
+            read.coedges += f.at("coedges").get<std::uint64_t>();
+            read.edges += f.at("edges").get<std::uint64_t>();
+            read.vertices += f.at("vertices").get<std::uint64_t>();
+            const nlohmann::json faceKinds = f.value("surfaces", nlohmann::json::object());
+            for (const auto& [kind, n] : faceKinds.items()) {
+                surfaces[kind] += n.get<std::uint64_t>();
+                read.surfaces += n.get<std::uint64_t>();
+            }
+            for (const auto& [kind, n] : f.at("curves").items()) {
+                curves[kind] += wire ? 0 : n.get<std::uint64_t>();
+                read.curves += n.get<std::uint64_t>();
+            }
+            if (wire)
+                continue;
             // The first part's solid (it converts where any does) as the
             // report of that part states it.
             if (solid && object.id.find("p000000.prt") != std::string::npos) {
@@ -215,22 +235,6 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
                 EXPECT_EQ(f.at("lumps"), first.lumps);
                 EXPECT_EQ(f.at("faces"), first.faces);
                 EXPECT_EQ(f.at("coedges"), first.coedges);
-            }
-            ++read.bodies;
-            read.lumps += f.at("lumps").get<std::uint64_t>();
-            read.shells += f.at("shells").get<std::uint64_t>();
-            read.faces += f.at("faces").get<std::uint64_t>();
-            read.loops += f.at("loops").get<std::uint64_t>();
-            read.coedges += f.at("coedges").get<std::uint64_t>();
-            read.edges += f.at("edges").get<std::uint64_t>();
-            read.vertices += f.at("vertices").get<std::uint64_t>();
-            for (const auto& [kind, n] : f.at("surfaces").items()) {
-                surfaces[kind] += n.get<std::uint64_t>();
-                read.surfaces += n.get<std::uint64_t>();
-            }
-            for (const auto& [kind, n] : f.at("curves").items()) {
-                curves[kind] += n.get<std::uint64_t>();
-                read.curves += n.get<std::uint64_t>();
             }
             // Each kind's bands (four faces each; the caps are planes, the
             // bore's four faces a cylinder, the second body of a converted
@@ -253,11 +257,12 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
         }
         EXPECT_TRUE(firstSeen);
         const std::pair<const zefgen::BrepCounts*, const zefgen::BrepCounts*> both[] = {
-            {&solids, &report.solid}, {&items, &report.item}};
+            {&solids, &report.solid}, {&items, &report.item}, {&wires, &report.wire}};
         for (const auto& [read, written] : both) {
             EXPECT_EQ(read->bodies, written->bodies);
             EXPECT_EQ(read->lumps, written->lumps);
             EXPECT_EQ(read->shells, written->shells);
+            EXPECT_EQ(read->wires, written->wires);
             EXPECT_EQ(read->faces, written->faces);
             EXPECT_EQ(read->loops, written->loops);
             EXPECT_EQ(read->coedges, written->coedges);
@@ -267,18 +272,11 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
             EXPECT_EQ(read->curves, written->curves);
             EXPECT_EQ(read->Entities(), written->Entities());
         }
-        // The host's lean pass reads as many entities of every body (wire
-        // bodies once the producer builds them).
+        // The host's lean pass reads as many entities of every body.
         gstub::Reset();
         const zefhost::PassRecord pass = zefhost::Pass(m.rootPath, zefhost::DriverOptions());
         ASSERT_FALSE(pass.failed);
-        const bool wires = std::any_of(run.objects.begin(), run.objects.end(), [](const auto& r) {
-            return r.kind == "Brep" && r.facts.at("sourceGeometryType") == 5;
-        });
-        zefgen::BrepCounts all = report.solid;
-        all += report.item;
-        if (wires)
-            all += report.wire;
+        const zefgen::BrepCounts all = report.Total();
         EXPECT_EQ(pass.brep.bodies, all.bodies);
         EXPECT_EQ(pass.brep.lumps, all.lumps);
         EXPECT_EQ(pass.brep.shells, all.shells);

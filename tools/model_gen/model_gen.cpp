@@ -150,8 +150,8 @@ json Box(double u0, double v0, double u1, double v1) {
 // A turned solid about an axis parallel to z through (x0, y0): its profile
 // is a walk of points (radius, height), every step one band of four quarter
 // faces (quarters at 0, 90, 180 and 270 degrees, so that every coordinate is
-// a short exact text), closed by a bottom and a top cap. Each band lies on
-// one surface of its kind:
+// a short exact text), closed by a bottom and a top cap, with a bore of
+// radius kBore from cap to cap. Each band lies on one surface of its kind:
 // - plane: a shoulder (the radius changes, the height not), facing down
 //   where the body widens and up where it narrows;
 // - cylinder, cone: the height changes, the radius not or also;
@@ -163,8 +163,8 @@ json Box(double u0, double v0, double u1, double v1) {
 //   B-spline form.
 // Latitude edges (at every profile point, one per quarter) are arcs; the
 // profile edges of a band are lines, arcs (torus) or B-splines. Each face
-// has one loop; every edge runs along the loop of the face on its side 0 and
-// against that of the face on side 1.
+// but the caps (outer and inner loop) has one loop; every edge runs along
+// the loop of the face on its side 0 and against that of the face on side 1.
 class TurnedBody {
 public:
     TurnedBody(Random& r, Ids& ids, json& curves, json& surfaces)
