@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/wait.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,6 +331,73 @@ TEST_F(GeneratedModelTest, TheReportIsWhatTheHostReads) {
 } // namespace
 
 namespace {
+
+struct Command {
+    int status = -1;
+    std::string out, err;
+};
+
+Command RunModelGen(const std::string& args, const std::string& errFile) {
+    Command c;
+    const std::string command = std::string(PROE_MODELGEN) + " " + args + " 2>" + errFile;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return c;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        c.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    c.err = text.str();
+    return c;
+}
+
+// proe-modelgen's flags reach the generator's options: the files are those
+// the library writes for the same options, standard error ends with their
+// report, and flags out of range end with status 2 and write nothing.
+TEST_F(GeneratedModelTest, TheCommandLineWritesWhatItsFlagsAsk) {
+    zeftest::ModelDir dir;
+    zefgen::GeneratorOptions o;
+    o.depth = 1;
+    o.breadth = 2;
+    o.parts = 2;
+    o.seed = 5;
+    o.facesPerBody = 14;
+    o.mix = {0, 50, 0, 0, 25, 25};
+    o.convertEvery = 1;
+    o.itemBodies = 2;
+    o.itemBodyFaces = 10;
+    o.datumCurves = 3;
+    o.notes = 2;
+    o.dimensions = 0;
+    o.toleranceFrames = 2;
+    zefgen::Generate(dir.Join("lib"), o);
+    const Command c = RunModelGen("--depth 1 --breadth 2 --parts 2 --seed 5 --faces 14 --mix "
+                                  "0,50,0,0,25,25 --convert-every 1 --item-bodies 2 --item-faces "
+                                  "10 --curves 3 --notes 2 --dimensions 0 --frames 2 " +
+                                      dir.Join("cli"),
+                                  dir.Join("err.txt"));
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.out, dir.Join("cli/top/a0_000000.asm") + "\n");
+    EXPECT_EQ(Contents(dir.Join("cli")), Contents(dir.Join("lib")));
+    const std::string last = zefgen::Describe(zefgen::CountModel(o)) + "\n";
+    ASSERT_GE(c.err.size(), last.size());
+    EXPECT_EQ(c.err.substr(c.err.size() - last.size()), last);
+
+    const char* const refused[] = {"--mix 0,50,0,0,25",    "--mix 0,50,0,0,25,24",
+                                   "--mix 0,50,a,0,25,25", "--faces 9",
+                                   "--item-faces 9",       "--frames -1"};
+    for (const char* flags : refused) {
+        const Command r =
+            RunModelGen(std::string(flags) + " " + dir.Join("no"), dir.Join("err.txt"));
+        EXPECT_EQ(r.status, 2) << flags;
+        EXPECT_FALSE(fs::exists(dir.Join("no"))) << flags;
+    }
+}
 
 // The large part for measuring the reader: about the bytes asked for, and
 // every member it reports is there for the toolkit to read.
