@@ -452,10 +452,11 @@ private:
             break;
         }
         default: {
-            // Steps of three, so that the thirds are exact.
+            // Steps of three (the other way where one leaves the range), so
+            // that the thirds are exact.
             z1 = z + 3.0 * static_cast<double>(1 + r_.Below(3));
-            r1 = std::min(kMaxRadius,
-                          std::max(kMinRadius, r + 3.0 * (static_cast<double>(r_.Below(5)) - 2.0)));
+            const double step3 = 3.0 * (static_cast<double>(r_.Below(5)) - 2.0);
+            r1 = r + step3 >= kMinRadius && r + step3 <= kMaxRadius ? r + step3 : r - step3;
             for (int j = 0; j < 4; ++j) {
                 const double bulge = j == 1 || j == 2 ? static_cast<double>(r_.Below(3)) - 1.0 : 0;
                 step.control[j][0] = r + (r1 - r) * j / 3 + bulge;
