@@ -23,9 +23,10 @@ void Usage(std::FILE* to) {
                      "Writes an assembly tree of DEPTH levels, BREADTH components each, over\n"
                      "PARTS distinct parts, and prints the root assembly's path (and on\n"
                      "standard error the mix written); or one part file of about BYTES bytes\n"
-                     "with every member the generator writes; or one part file of N bare face\n"
-                     "items. --mix gives the percentages of planes, cylinders, cones, tori,\n"
-                     "B-splines and B-spline forms among a body's bands (they add up to 100).\n");
+                     "of parameters, datums, a facet set, face and edge items, curves and\n"
+                     "notes; or one part file of N bare face items. --mix gives the\n"
+                     "percentages of planes, cylinders, cones, tori, B-splines and B-spline\n"
+                     "forms among a body's bands (they add up to 100).\n");
 }
 
 bool ReadInt(const char* text, long long& value) {

@@ -130,10 +130,10 @@ GeneratedModel Generate(const std::string& folder, const GeneratorOptions& optio
 
 // One large part file, for measuring how model files are read.
 struct LargePartOptions {
-    // About this many bytes, spread over every member the generator writes:
-    // parameters, datums, a facet set, face and edge items (some with
-    // attributes), curves with the curve items that name them, annotations
-    // (notes) with their elements, bodies.
+    // About this many bytes, spread over parameters, datums, a facet set,
+    // face and edge items (some with attributes), curves with the curve
+    // items that name them, annotations (notes) with their elements, and
+    // one body without topology.
     std::uint64_t bytes = 200000000;
     // When not zero: a part of this many bare face items ({"id": n}) and
     // nothing else; `bytes` is then not used.
