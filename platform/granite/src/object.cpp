@@ -10,10 +10,12 @@
 #include "granite/xobject.h"
 #include "state.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GRANITE_ASAN 1
@@ -38,8 +40,83 @@ namespace {
 
 constexpr std::size_t kQuarantineBlocks = 1 << 16;
 
+// The addresses of the live objects: an open-addressing table (linear
+// probing, at most half full with its removed entries), so that a check
+// reads one slot in the common case. Objects close in memory land in
+// nearby slots, so the checks that follow a walk over the objects stay
+// in few cache lines.
+class AddressSet {
+public:
+    std::size_t count(const void* p) const { return find(key(p)) != kNone ? 1 : 0; }
+
+    void insert(const void* p) {
+        const std::uintptr_t k = key(p);
+        if ((used_ + 1) * 2 > slots_.size())
+            rehash(std::max<std::size_t>(64, (live_ + 1) * 4));
+        std::size_t gone = kNone;
+        for (std::size_t i = slot(k);; i = (i + 1) & mask_) {
+            if (slots_[i] == k)
+                return;
+            if (slots_[i] == kGone && gone == kNone)
+                gone = i;
+            if (slots_[i] == kEmpty) {
+                if (gone != kNone) {
+                    i = gone;
+                } else {
+                    ++used_;
+                }
+                slots_[i] = k;
+                ++live_;
+                return;
+            }
+        }
+    }
+
+    void erase(const void* p) {
+        const std::size_t i = find(key(p));
+        if (i == kNone)
+            return;
+        slots_[i] = kGone;
+        --live_;
+    }
+
+private:
+    static constexpr std::uintptr_t kEmpty = 0, kGone = 1;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static std::uintptr_t key(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+    std::size_t slot(std::uintptr_t k) const { return ((k >> 4) ^ (k >> 22)) & mask_; }
+
+    std::size_t find(std::uintptr_t k) const {
+        if (slots_.empty())
+            return kNone;
+        for (std::size_t i = slot(k);; i = (i + 1) & mask_) {
+            if (slots_[i] == k)
+                return i;
+            if (slots_[i] == kEmpty)
+                return kNone;
+        }
+    }
+
+    void rehash(std::size_t atLeast) {
+        std::size_t size = 64;
+        while (size < atLeast)
+            size *= 2;
+        std::vector<std::uintptr_t> old(size, kEmpty);
+        old.swap(slots_);
+        mask_ = size - 1;
+        used_ = live_ = 0;
+        for (std::uintptr_t k : old)
+            if (k != kEmpty && k != kGone)
+                insert(reinterpret_cast<const void*>(k));
+    }
+
+    std::vector<std::uintptr_t> slots_;
+    std::size_t mask_ = 0, used_ = 0, live_ = 0;
+};
+
 struct Registry {
-    std::unordered_set<const xobject*> live;
+    AddressSet live;
     std::deque<std::pair<void*, std::size_t>> quarantine;
     std::int64_t liveCounted = 0;
     std::int64_t liveUncounted = 0;
