@@ -440,7 +440,7 @@ std::unique_ptr<ZEF::ICurveData> SplineCurve(const ZEF::IBaseData* edge, const C
 }
 
 std::unique_ptr<ZEF::ICurveData> MakeCurve(const ZEF::IBaseData* owner, std::int32_t number,
-                                           const KEdge& edge, const KCurve& curve) {
+                                           const KEdge* edge, const KCurve& curve) {
     CurveValues v;
     v.edge = number;
     v.periodic = curve.GetPeriodicFlag() == 1;
@@ -468,8 +468,8 @@ std::unique_ptr<ZEF::ICurveData> MakeCurve(const ZEF::IBaseData* owner, std::int
                      e->GetEndParameter());
     if (KBspline* b = KBspline::cast(any))
         return SplineCurve(owner, v, xrchandle<KBspline>::attach(b));
-    if (curve.GetCurveType() == 9)
-        return SplineCurve(owner, v, edge.GetBsplineForm(0.0, 1.0));
+    if (curve.GetCurveType() == 9 && edge)
+        return SplineCurve(owner, v, edge->GetBsplineForm(0.0, 1.0));
     return SplineCurve(owner, v, curve.GetBsplineForm(0.0, 1.0));
 }
 
@@ -587,9 +587,36 @@ private:
     bool sense_;
 };
 
+class BareWire final : public ZEF::IWireData {
+public:
+    using IWireData::IWireData;
+    DataReturnCodeEnum DataId(ZEF::UTF8String& id, ZEF::UTF16String&) const override {
+        return NumberedId('w', number, id);
+    }
+    DataReturnCodeEnum CoEdgeCount(int& n) const override {
+        n = 1;
+        return kDataSuccess;
+    }
+    DataReturnCodeEnum CoEdge(int i, ZEF::ICoEdgeData*& c) const override {
+        c = i == 0 ? coedge.get() : nullptr;
+        return c ? kDataSuccess : kDataNoObject;
+    }
+
+    std::int32_t number = 0;
+    std::unique_ptr<BareEdge> edge;
+    std::unique_ptr<BareCoEdge> coedge;
+};
+
 class BareShell final : public ZEF::IShellData {
 public:
     using IShellData::IShellData;
+    DataReturnCodeEnum WireCount(int& n) const override { return CountOf(wires, n); }
+    DataReturnCodeEnum Wire(int i, ZEF::IWireData*& w) const override {
+        BareWire* found = nullptr;
+        const DataReturnCodeEnum rc = At(wires, i, found);
+        w = found;
+        return rc;
+    }
     DataReturnCodeEnum FaceCount(int& n) const override { return CountOf(faces, n); }
     DataReturnCodeEnum Face(int i, ZEF::IFaceData*& f) const override {
         BareFace* found = nullptr;
@@ -599,6 +626,7 @@ public:
     }
 
     std::vector<std::unique_ptr<BareFace>> faces;
+    std::vector<std::unique_ptr<BareWire>> wires;
 };
 
 class BareLump final : public ZEF::ILumpData {
@@ -648,6 +676,19 @@ public:
         }
     }
 
+    // A wire body's one lump, shell, wire, coedge and edge along the curve.
+    void AddWire(const KCurve& curve, std::int32_t number) {
+        lumps.push_back(std::make_unique<BareLump>(this));
+        BareLump& lump = *lumps.back();
+        lump.shell = std::make_unique<BareShell>(&lump);
+        lump.shell->wires.push_back(std::make_unique<BareWire>(lump.shell.get()));
+        BareWire& wire = *lump.shell->wires.back();
+        wire.number = number;
+        wire.edge = std::make_unique<BareEdge>(&wire, number);
+        wire.edge->curve = MakeCurve(wire.edge.get(), number, nullptr, curve);
+        wire.coedge = std::make_unique<BareCoEdge>(&wire, wire.edge.get(), true);
+    }
+
     std::vector<std::unique_ptr<BareLump>> lumps;
 
 private:
@@ -693,7 +734,7 @@ private:
             known->start = Vertex(geometry->GetPointAtParameter(0.0));
             known->end = Vertex(geometry->GetPointAtParameter(1.0));
             if (const xrchandle<KCurve> curve = geometry->GetCurve())
-                known->curve = MakeCurve(known, number, edge, *curve);
+                known->curve = MakeCurve(known, number, &edge, *curve);
         }
         return known;
     }
@@ -718,6 +759,13 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<ZEF::IBodyData> MakeBareWireBody(const KCurve& curve, std::int32_t number,
+                                                 const std::string& id) {
+    auto body = std::make_unique<BareBody>(id);
+    body->AddWire(curve, number);
+    return body;
+}
 
 std::unique_ptr<ZEF::IBodyData> MakeBareBody(const xrchandle<KBodyList>& bodies,
                                              const std::string& id) {

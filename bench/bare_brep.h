@@ -18,4 +18,10 @@ namespace zefbench {
 std::unique_ptr<ZEF::IBodyData> MakeBareBody(const xrchandle<KBodyList>& bodies,
                                              const std::string& id);
 
+// A curve-only body: one lump, one shell holding one wire of one coedge,
+// whose edge (without vertices) runs along `curve`, read once; `number` is
+// the curve item's.
+std::unique_ptr<ZEF::IBodyData> MakeBareWireBody(const KCurve& curve, std::int32_t number,
+                                                 const std::string& id);
+
 } // namespace zefbench

@@ -158,6 +158,7 @@ struct Model {
     std::int64_t peakBytes = 0;          // heap peak of one pass above what was live
     std::int64_t baselinePeakBytes = 0;  // the same of one baseline
     bool itemBodies = false;             // the producer made bodies of body items
+    bool wireBodies = false;             // the producer made bodies of datum curves
     std::size_t baselineObjects = 0;
     zefhost::BrepRead baselineBrep;
 };
@@ -222,10 +223,10 @@ public:
 class Baseline {
 public:
     // `keyLengths`: the lengths of the producer's key texts of the objects
-    // other than bodies; `itemBodies`: whether the producer makes the bodies
-    // of body items.
-    Baseline(const std::vector<std::size_t>& keyLengths, bool itemBodies)
-        : lengths_(keyLengths), itemBodies_(itemBodies) {}
+    // other than bodies; `itemBodies`, `wireBodies`: whether the producer
+    // makes the bodies of body items and of datum curves.
+    Baseline(const std::vector<std::size_t>& keyLengths, bool itemBodies, bool wireBodies)
+        : lengths_(keyLengths), itemBodies_(itemBodies), wireBodies_(wireBodies) {}
 
     std::size_t Run(const std::string& path) {
         Retrieved r = Retrieve(path);
@@ -322,8 +323,45 @@ private:
         collector_.AddObject(object.release());
     }
 
+    // A curve-only body along one curve.
+    void WireBody(const KCurve& curve, const ZEF::UTF8String& owner, std::int32_t number) {
+        auto object = std::make_unique<BareBrep>(Compose(owner, "Wire", number));
+        object->data = zefbench::MakeBareWireBody(curve, number, object->Id());
+        zefhost::ReadBody(*object->data, read_);
+        ZEF::UTF8String key;
+        ZEF::BodyDataChecksum(object->data.get()).ToString(key, ZEF::kSnapshotVersionCurrent);
+        ZEF::ChangeKeyUtil::ToSHA1(key);
+        benchmark::DoNotOptimize(key.data());
+        collector_.AddObject(object.release());
+    }
+
+    // The part's datum curves in use as curve-only bodies, a composite's
+    // members each a body of its own, with their colours.
+    void WireBodies(const xrchandle<KWModel>& model, const ZEF::UTF8String& owner) {
+        const xrchandle<KList> items = model->ModelCurveList();
+        std::int32_t members = 0;
+        for (std::int32_t i = 0; items && i < items->GetCount(); ++i) {
+            const KCurve* item = KCurve::cast(items->GetItem(i));
+            if (!item || item->CurveItemStatus() != 0)
+                continue;
+            const xrchandle<KCurve> entity = item->GetOwnerEntity();
+            if (!entity)
+                continue;
+            Style(item->AttributeList(1), owner, "WireStyle", item->GetId());
+            const KCompositeCurve* composite = KCompositeCurve::cast(entity);
+            if (!composite) {
+                WireBody(*entity, owner, item->GetId());
+                continue;
+            }
+            const xrchandle<KList> parts = composite->GetMembers();
+            for (std::int32_t j = 0; parts && j < parts->GetCount(); ++j)
+                if (const KCurve* member = KCurve::cast(parts->GetItem(j)))
+                    WireBody(*member, owner, -(++members));
+        }
+    }
+
     // The part's bodies: its solid and, when the producer makes them, its
-    // body items' bodies.
+    // body items' bodies and its datum curves' bodies.
     void Bodies(const xrchandle<KWModel>& model, const ZEF::UTF8String& owner) {
         if (const xrchandle<KBody> body = model->ModelSolidBody())
             Body(model, body, owner, "Solid", 0);
@@ -333,6 +371,8 @@ private:
             if (const xrchandle<KBody> body = item ? item->GetBody() : nullptr)
                 Body(model, body, owner, "Item", item->GetId());
         }
+        if (wireBodies_)
+            WireBodies(model, owner);
     }
 
     // One object per annotation (its callout) and per annotation plane; a
@@ -405,7 +445,7 @@ public:
 
 private:
     const std::vector<std::size_t>& lengths_;
-    const bool itemBodies_;
+    const bool itemBodies_, wireBodies_;
     zefhost::BrepRead read_;
     ZEF::ObjectCollector collector_;
     std::unordered_set<const KWModel*> seen_;
@@ -447,7 +487,7 @@ void BM_Baseline(benchmark::State& state, const std::string& size) {
     Model& m = g_models.at(size);
     for (auto _ : state) {
         Fresh(state);
-        Baseline baseline(m.keyLengths, m.itemBodies);
+        Baseline baseline(m.keyLengths, m.itemBodies, m.wireBodies);
         m.baselineObjects = baseline.Run(m.root);
         m.baselineBrep = baseline.Read();
     }
@@ -680,12 +720,14 @@ int main(int argc, char** argv) {
                 m.keyLengths.push_back(texts.keyLengths[i]);
         // The producer makes bodies of body items when it read more bodies
         // than the parts' solids give.
-        m.itemBodies = pass.brep.bodies > static_cast<std::size_t>(m.generated.parts);
+        m.wireBodies = pass.brep.wires > 0;
+        m.itemBodies =
+            pass.brep.bodies - pass.brep.wires > static_cast<std::size_t>(m.generated.parts);
         gstub::Reset();
         const std::int64_t live = g_live.load();
         g_peak.store(live);
         {
-            Baseline baseline(m.keyLengths, m.itemBodies);
+            Baseline baseline(m.keyLengths, m.itemBodies, m.wireBodies);
             m.baselineObjects = baseline.Run(m.root);
             m.baselineBrep = baseline.Read();
         }
