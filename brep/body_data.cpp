@@ -192,13 +192,7 @@ IsValueSpecifiedEnum GrBodyData::ExtensionDataByTypeId(const UTF8String& typeId,
 }
 
 IsValueSpecifiedEnum GrBodyData::ChangeKey(SnapshotVersionEnum version, UTF8String& key) const {
-    PROEChangeKey::AppendGeometry(this, key, version);
-    PROEChangeKey::AppendSubEntityStyles(this, key, version);
-    ChangeKeyUtil::dump_description(key, "SrcGeomType");
-    ChangeKeyUtil::Append(key, static_cast<std::int32_t>(sourceGeometryType_));
-    BodyDataChecksum(BodyData()).ToString(key, version);
-    PROEChangeKey::AppendExtensionData(this, snapshot_.RequestedTypeIds(), key, version);
-    ChangeKeyUtil::ToSHA1(key);
+    GrAppendBodyChangeKey(*this, snapshot_.RequestedTypeIds(), version, key);
     return kSpecified;
 }
 

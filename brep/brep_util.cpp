@@ -1,8 +1,10 @@
 #include "brep/brep_util.h"
 #include "brep/body_data.h"
 #include "brep/toolkit_mutex.h"
+#include "producer/change_key.h"
 #include "producer/toolkit_codes.h"
 #include "producer/units_strings.h"
+#include "zef/changekey.h"
 #include "zef/util.h"
 #include "zef_proe/producer.h"
 
@@ -66,6 +68,17 @@ GrBodyData* GrFindOwningBody(const ZEF::IBaseData* data) {
             return const_cast<GrBodyData*>(body);
     }
     return nullptr;
+}
+
+void GrAppendBodyChangeKey(const ZEF::IBrep& body, const ZEF::IdSet& requested,
+                           ZEF::SnapshotVersionEnum version, UTF8String& key) {
+    ZEF::PROEChangeKey::AppendGeometry(&body, key, version);
+    ZEF::PROEChangeKey::AppendSubEntityStyles(&body, key, version);
+    ZEF::ChangeKeyUtil::dump_description(key, "SrcGeomType");
+    ZEF::ChangeKeyUtil::Append(key, static_cast<std::int32_t>(body.SourceGeometryType()));
+    ZEF::BodyDataChecksum(body.BodyData()).ToString(key, version);
+    ZEF::PROEChangeKey::AppendExtensionData(&body, requested, key, version);
+    ZEF::ChangeKeyUtil::ToSHA1(key);
 }
 
 void GrReadModelScalars(const xrchandle<KWModel>& model, double& angular, double& linear) {

@@ -44,6 +44,12 @@ DataReturnCodeEnum MakeVertexDataId(UTF8String& id, UTF16String& sourceTag, std:
 // chain ends without one. Takes no lock.
 GrBodyData* GrFindOwningBody(const ZEF::IBaseData* data);
 
+// The change key of a body, solid or wire: its geometry and sub-entity
+// styles, its source geometry type, the walk of its B-rep data and the
+// extension data `requested` (the pass that made it); hashed.
+void GrAppendBodyChangeKey(const ZEF::IBrep& body, const ZEF::IdSet& requested,
+                           ZEF::SnapshotVersionEnum version, ZEF::UTF8String& key);
+
 // The model's angular and linear tolerances, read under the lock.
 void GrReadModelScalars(const xrchandle<KWModel>& model, double& angular, double& linear);
 

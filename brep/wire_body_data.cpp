@@ -3,8 +3,6 @@
 #include "brep/toolkit_mutex.h"
 #include "brep/wire_data.h"
 #include "pmi/part_scope_data.h"
-#include "producer/change_key.h"
-#include "zef/changekey.h"
 #include "zef/util.h"
 
 using namespace ZEF;
@@ -47,13 +45,7 @@ bool GrWireBodyData::IsThreadSafe() const {
 }
 
 IsValueSpecifiedEnum GrWireBodyData::ChangeKey(SnapshotVersionEnum version, UTF8String& key) const {
-    PROEChangeKey::AppendGeometry(this, key, version);
-    PROEChangeKey::AppendSubEntityStyles(this, key, version);
-    ChangeKeyUtil::dump_description(key, "SrcGeomType");
-    ChangeKeyUtil::Append(key, static_cast<std::int32_t>(sourceGeometryType_));
-    BodyDataChecksum(BodyData()).ToString(key, version);
-    PROEChangeKey::AppendExtensionData(this, snapshot_.RequestedTypeIds(), key, version);
-    ChangeKeyUtil::ToSHA1(key);
+    GrAppendBodyChangeKey(*this, snapshot_.RequestedTypeIds(), version, key);
     return kSpecified;
 }
 

@@ -280,3 +280,66 @@ TEST_F(WireBodies, SemanticPmiRegistersEachWireEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// The members of a coloured composite get colour attributes of their own,
+// copied as the builder copies them: the colour and its scalars when there
+// is a colour, the highlight and the extra scalar (and the registration with
+// the model) only with a highlight, never the extra integer.
+TEST_F(WireBodies, MembersTakeTheCompositesColourAsItIsCopied) {
+    struct Case {
+        const char* name;
+        const char* colour;
+        bool colourCopied;
+        bool registered;
+        double diffuse;     // copied with the colour
+        double extraScalar; // copied with the highlight
+    };
+    for (const Case& c : std::vector<Case>{
+             {"colour only",
+              R"({"type": "color", "color": [0.2, 0.4, 0.6], "diffuse": 0.5, "extraInteger": 3,
+                  "extraScalar": 0.25})",
+              true, false, 0.5, 0.0},
+             {"highlight only",
+              R"({"type": "color", "highlight": [1, 1, 1], "diffuse": 0.5, "extraScalar": 0.25})",
+              false, true, 0.0, 0.25},
+             {"both", R"({"type": "color", "color": [0.2, 0.4, 0.6], "highlight": [1, 1, 1]})",
+              true, true, 0.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        ZEF::FilterOptions filter;
+        filter.Set(ZEF::FilterOptions::kWantWireBodies, false);
+        ASSERT_TRUE(Begin(std::string(R"({"curves": [{"id": 410, "type": "line"},
+            {"id": 420, "type": "composite", "members": [410, 410]}],
+          "curveItems": [{"id": 42, "entity": 420, "attributes": {"1": [)") +
+                              c.colour + "]}}]}",
+                          &filter));
+        ZEF::PROEUtil::WireBodyInputRecord record;
+        record.model = Model();
+        xrchandle<KList> list = record.model->ModelCurveList();
+        ZEF::PROEUtil::MemberIdMap members;
+        gstub::ClearCallLog();
+        ZEF::PROEUtil::CollectCurves(record, list, members);
+        ASSERT_EQ(list->GetCount(), 2);
+        for (std::int32_t i = 0; i < 2; ++i) {
+            const xrchandle<KCurve> member = xrchandle_cast<KCurve>(list->GetItem(i));
+            EXPECT_EQ(members.at(member->GetId()), i == 0 ? "42" : "42_1");
+            const xrchandle<KList> colours = member->AttributeList(1);
+            ASSERT_TRUE(colours);
+            ASSERT_EQ(colours->GetCount(), 1);
+            const xrchandle<KColorAttribute> colour =
+                xrchandle_cast<KColorAttribute>(colours->GetItem(0));
+            EXPECT_EQ(bool(colour->ColorAttrColor()), c.colourCopied);
+            if (c.colourCopied) {
+                EXPECT_EQ(colour->ColorAttrColor()->Blue(), 0.6);
+            }
+            EXPECT_EQ(colour->ColorAttrDiffuse(), c.diffuse);
+            EXPECT_EQ(bool(colour->ColorAttrHighlight()), c.registered);
+            EXPECT_EQ(colour->ColorAttrExtraScalar(), c.extraScalar);
+            EXPECT_EQ(colour->ColorAttrExtraInteger(), 0);
+        }
+        EXPECT_EQ(gstub::CountCalls("AddModelAttribute"), c.registered ? 2u : 0u);
+    }
+}
+
+} // namespace
