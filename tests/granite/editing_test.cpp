@@ -183,3 +183,20 @@ TEST_F(EditingTest, NewColourAttributesJoinTheItemsColourList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraniteTest, NoFreshCurveIdBeyondTheLargestId) {
+    const std::string file = write("top.prt", "#UGC:2 PART", R"({
+      "curves": [{"id": 1, "type": "line"}],
+      "curveItems": [{"id": 2147483647, "entity": 1}]})");
+    xrchandle<KWSession> work = xrchandle<KWSession>::attach(KWSession::cast(KGetSession()));
+    xrchandle<KWModel> model = work->RetrieveModel(file, false, {}, {}, {});
+    ASSERT_TRUE(model) << gstub::LastRefusal();
+    xrchandle<KModelEditor> editor = work->OpenModelEditor(model->ModelEditTarget(11, {}));
+    const xrchandle<KCurve> item = xrchandle_cast<KCurve>(model->ModelCurveList()->GetItem(0));
+    EXPECT_FALSE(editor->EditorCreateCurve(editor->EditorAttributeFactory(3), item));
+    work->CloseModelEditor(editor);
+}
+
+} // namespace

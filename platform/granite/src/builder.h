@@ -41,7 +41,7 @@ struct ModelItems {
     // attributes registered with the model, and the next fresh item id.
     std::vector<iref<KCurve>> editedCurves;
     std::vector<iref<KAttribute>> modelAttributes;
-    std::int32_t nextItemId = 0;
+    std::int64_t nextItemId = 0; // 0: not drawn yet
 };
 
 class Builder {

@@ -6,6 +6,7 @@
 #include "state.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 GRANITE_DEFINE_CLASS(KEditTarget, xobject)
@@ -70,9 +71,12 @@ KCurve* Builder::newEditedCurve(const KWModel& model, const KCurve& member) {
     // An item stands for its entity.
     iref<KCurve> entity(member.m_entity ? member.m_entity.get() : const_cast<KCurve*>(&member));
     if (items.nextItemId == 0)
-        items.nextItemId = LargestDescribedId(*model.m_desc) + 1;
+        items.nextItemId = std::int64_t{LargestDescribedId(*model.m_desc)} + 1;
+    // Beyond the largest id there is no fresh one.
+    if (items.nextItemId > std::numeric_limits<std::int32_t>::max())
+        return nullptr;
     iref<KCurve> curve(create<KCurve>());
-    curve->m_id = items.nextItemId++;
+    curve->m_id = static_cast<std::int32_t>(items.nextItemId++);
     curve->m_kind = 3;
     curve->m_entity = entity;
     items.editedCurves.push_back(curve);

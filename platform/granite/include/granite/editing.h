@@ -57,7 +57,8 @@ public:
     xrchandle<KEditorAttribute> EditorAttributeFactory(std::int32_t argument);
     // A new curve item whose owning entity is `curve` (a KCurve; an item
     // stands for its own entity). Empty for a closed editor, an empty
-    // attribute or anything that is not a curve.
+    // attribute, anything that is not a curve, and when no fresh id is left
+    // (the description uses 2147483647).
     xrchandle<KCurve> EditorCreateCurve(const xrchandle<KEditorAttribute>& attribute,
                                         const xrchandle<xobject>& curve);
 
