@@ -23,8 +23,8 @@ DataReturnCodeEnum GrCoEdgeData::Edge(IEdgeData*& edge) const {
     if (!edge_)
         return kDataNoObject;
     if (!edgeData_)
-        edgeData_ = std::make_unique<GrEdgeData>(edge_, side_, this);
-    edge = edgeData_.get();
+        edgeData_.emplace(edge_, side_, this);
+    edge = &*edgeData_;
     return kDataSuccess;
 }
 

@@ -1,16 +1,16 @@
 // GrCoEdgeData: one use of a toolkit edge by a loop, as the host's coedge:
 // the edge, the side of it that bounds the loop's face, and whether it runs
 // against the loop. Its edge data object is made on the first request and
-// owned (and destroyed) by the coedge; making it takes GrToolkitMutex.
+// owned (and destroyed) by the coedge, held inside it; making it takes
+// GrToolkitMutex.
 #pragma once
 
+#include "brep/edge_data.h"
 #include "granite/granite.h"
 #include "zef/brep.h"
 
 #include <cstdint>
-#include <memory>
-
-class GrEdgeData;
+#include <optional>
 
 class GrCoEdgeData : public ZEF::ICoEdgeData, public ZEF::IDataResourceManager {
 public:
@@ -29,5 +29,5 @@ private:
     xrchandle<KEdge> edge_;
     bool reversed_;
     std::uint32_t side_;
-    mutable std::unique_ptr<GrEdgeData> edgeData_;
+    mutable std::optional<GrEdgeData> edgeData_;
 };

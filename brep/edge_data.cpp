@@ -45,7 +45,7 @@ bool GrEdgeData::QueryFlag() const {
     return curveFlag_;
 }
 
-DataReturnCodeEnum GrEdgeData::Vertex(bool atEnd, std::unique_ptr<GrVertexData>& cache,
+DataReturnCodeEnum GrEdgeData::Vertex(bool atEnd, std::optional<GrVertexData>& cache,
                                       IVertexData*& vertex) const {
     GrToolkitLock lock(GrToolkitMutex);
     vertex = nullptr;
@@ -59,9 +59,9 @@ DataReturnCodeEnum GrEdgeData::Vertex(bool atEnd, std::unique_ptr<GrVertexData>&
         xrchandle<KPoint3D> point;
         if (body->VertexIdAt(id, point, geometry_, atEnd) != kDataSuccess)
             return kDataNoObject;
-        cache = std::make_unique<GrVertexData>(std::move(point), this, id);
+        cache.emplace(std::move(point), this, id);
     }
-    vertex = cache.get();
+    vertex = &*cache;
     return kDataSuccess;
 }
 

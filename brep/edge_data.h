@@ -2,19 +2,20 @@
 // its coedges: its data id, its number, the vertices at the ends of its
 // geometry record and whether its two faces may be merged. The start and the
 // end vertex are made each on its own first request and owned (and
-// destroyed) by the edge; their ids come from the owning body, so that the
-// same position has the same id on every edge. Operations that call the
-// toolkit or make vertices take GrToolkitMutex.
+// destroyed) by the edge, held inside it rather than in blocks of their own; their ids come from
+// the owning body, so that the same position has the same id on every edge. Operations that call
+// the toolkit or make vertices take GrToolkitMutex.
 #pragma once
 
+#include "brep/vertex_data.h"
 #include "granite/granite.h"
 #include "zef/brep.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class GrIntCurveData;
-class GrVertexData;
 
 class GrEdgeData : public ZEF::IEdgeData, public ZEF::IDataResourceManager {
 public:
@@ -47,7 +48,7 @@ public:
     std::uint32_t Side() const { return side_; }
 
 private:
-    ZEF::DataReturnCodeEnum Vertex(bool atEnd, std::unique_ptr<GrVertexData>& cache,
+    ZEF::DataReturnCodeEnum Vertex(bool atEnd, std::optional<GrVertexData>& cache,
                                    ZEF::IVertexData*& vertex) const;
 
     xrchandle<KEdge> edge_;
@@ -55,6 +56,6 @@ private:
     xrchandle<KEdgeGeometry> geometry_;
     bool curveFlag_ = false;
     mutable std::unique_ptr<GrIntCurveData> curve_;
-    mutable std::unique_ptr<GrVertexData> startVertex_;
-    mutable std::unique_ptr<GrVertexData> endVertex_;
+    mutable std::optional<GrVertexData> startVertex_;
+    mutable std::optional<GrVertexData> endVertex_;
 };
