@@ -32,7 +32,7 @@ struct ReadFile {
 };
 
 // Writes the files of the sizes asked for under `folder`: for "20M" a part
-// of about 20 MB with every member the generator writes and a part of 1.38
+// of about 20 MB as zefgen::GenerateLargePart writes it and a part of 1.38
 // million bare face items (about 22 MB); for "200M" ten times each.
 std::vector<ReadFile> GenerateReadFiles(const std::string& folder,
                                         const std::vector<std::string>& sizes);
