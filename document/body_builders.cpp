@@ -65,7 +65,7 @@ bool BuildBodies(const BodyInputRecord& record, std::vector<UTF8String>& childId
         made->Frame().Set(lengthUnit, displayAngleUnit, !hidden, scale);
         GrBodyData* body = HandOver(*pass, std::move(made));
         childIds.push_back(body->Id());
-        BuildSubEntityStyles(*body);
+        BuildSubEntityStyles(*pass, *body);
         body->SetWeldment(IsWeldmentItem(owner, item));
     }
     items.release();
@@ -103,10 +103,16 @@ bool RegisterSubEntityStyle(const xrchandle<KItem>& item, std::uint32_t number,
 }
 
 void BuildSubEntityStyles(GrBodyData& body) {
-    AssertOption::IsAssertEnabled();
     PROEPassContext* pass = PROEPassContext::Running();
-    if (!pass)
+    if (!pass) {
+        AssertOption::IsAssertEnabled();
         return;
+    }
+    BuildSubEntityStyles(*pass, body);
+}
+
+void BuildSubEntityStyles(PROEPassContext& pass, GrBodyData& body) {
+    AssertOption::IsAssertEnabled();
     SubEntityToStylesMap styles;
     const xrchandle<KBodyList> list = body.BodyList();
     const std::int32_t entries = list ? list->GetCount() : 0;
@@ -124,7 +130,7 @@ void BuildSubEntityStyles(GrBodyData& body) {
                 AssertOption::IsAssertEnabled();
                 continue;
             }
-            RegisterSubEntityStyle(*pass, body.SourceItemOfFace(face),
+            RegisterSubEntityStyle(pass, body.SourceItemOfFace(face),
                                    static_cast<std::uint32_t>(face->GetId()), styles);
         }
     }

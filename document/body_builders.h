@@ -41,8 +41,10 @@ bool BuildWireBodies(const WireBodyInputRecord& record, std::vector<UTF8String>&
 // The styles of a body's faces: each face whose source item has a colour
 // gets the style of that colour (made once per style id) in the body's
 // sub-entity styles, under its number as a 32-bit unsigned text. A body
-// whose faces have no colour gets no styles map.
+// whose faces have no colour gets no styles map. A builder that holds the
+// pass hands it in; the form without it reads the running pass.
 void BuildSubEntityStyles(GrBodyData& body);
+void BuildSubEntityStyles(PROEPassContext& pass, GrBodyData& body);
 
 // Enters the style of the item's colour under the face number in `map`,
 // making the style object the first time its id is seen in the pass. False

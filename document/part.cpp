@@ -154,7 +154,7 @@ GrBodyData* PROEPart::CreateBody(const xrchandle<KBody>& body, bool convert, boo
     made->Frame().Set(lengthUnit_, displayAngleUnit_, visible,
                       PROEGeometryFrame::ModelScale(model_));
     GrBodyData* body_ = PROEUtil::HandOver(*pass_, std::move(made), children_);
-    PROEUtil::BuildSubEntityStyles(*body_);
+    PROEUtil::BuildSubEntityStyles(*pass_, *body_);
     if (pass_->WantSemanticPmi())
         body_->CollectSubEntityIds(*scopeData_);
     return body_;
