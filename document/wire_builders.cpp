@@ -101,7 +101,7 @@ void SplitComposite(const WireBodyInputRecord& record, KWSession& session,
         if (hidden)
             models->hiddenItemIds.push_back(id);
         if (colour)
-            CopyCurveColor(made, colour, record.model);
+            CopyCurveColor(session, made, colour, record.model);
         into.AppendCurve(made);
     }
     if (editor)
@@ -148,14 +148,23 @@ void CopyCurveColor(const xrchandle<KCurve>& curve, const xrchandle<KColorAttrib
                     const xrchandle<KWModel>& model) {
     const xrchandle<KSession> session = KGetSession();
     KWSession* work = KWSession::cast(session);
-    if (!work || !colour) {
+    if (!work) {
+        AssertOption::IsAssertEnabled();
+        return;
+    }
+    CopyCurveColor(*work, curve, colour, model);
+}
+
+void CopyCurveColor(KWSession& session, const xrchandle<KCurve>& curve,
+                    const xrchandle<KColorAttribute>& colour, const xrchandle<KWModel>& model) {
+    if (!colour) {
         AssertOption::IsAssertEnabled();
         return;
     }
     const xrchandle<KItem> item = xrchandle_cast<KItem>(curve);
     const xrchandle<KAttributeOwner> owner =
-        work->AttributeOwnerFor(item, Codes::kAttributeOwnerReserved);
-    const xrchandle<KColorAttribute> attribute = work->NewColorAttribute(owner);
+        session.AttributeOwnerFor(item, Codes::kAttributeOwnerReserved);
+    const xrchandle<KColorAttribute> attribute = session.NewColorAttribute(owner);
     if (!attribute) {
         AssertOption::IsAssertEnabled();
         return;

@@ -34,9 +34,13 @@ void CollectCurves(const WireBodyInputRecord& record, xrchandle<KList>& list,
 // Gives the new curve item a colour attribute of its own, attached to it,
 // with the colour values of `colour` (none without a colour) and, when
 // `colour` has a highlight, its highlight and extra scalar; only then is the
-// attribute registered with the model.
+// attribute registered with the model. The form with the work session is
+// the composite split's, which holds it; the other looks it up and copies
+// nothing without one (the assertion hook consulted).
 void CopyCurveColor(const xrchandle<KCurve>& curve, const xrchandle<KColorAttribute>& colour,
                     const xrchandle<KWModel>& model);
+void CopyCurveColor(KWSession& session, const xrchandle<KCurve>& curve,
+                    const xrchandle<KColorAttribute>& colour, const xrchandle<KWModel>& model);
 
 } // namespace PROEUtil
 } // namespace ZEF
