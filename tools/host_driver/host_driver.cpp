@@ -412,6 +412,19 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
         if (edge->EndVertex(vertex) == ZEF::kDataSuccess && vertex)
             vertices.insert(vertex->VertexId());
     };
+    // The coedges of a loop or a wire.
+    const auto reachCoEdges = [&](const auto& owner) {
+        int coedgeCount = 0;
+        if (owner.CoEdgeCount(coedgeCount) != ZEF::kDataSuccess)
+            return;
+        for (int m = 0; m < coedgeCount; ++m) {
+            ZEF::ICoEdgeData* coedge = nullptr;
+            if (owner.CoEdge(m, coedge) != ZEF::kDataSuccess || !coedge)
+                continue;
+            ++coedges;
+            reach(*coedge);
+        }
+    };
     for (int i = 0; i < lumps; ++i) {
         ZEF::ILumpData* lump = nullptr;
         int shellCount = 0;
@@ -428,19 +441,10 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
             if (shell->WireCount(wireCount) == ZEF::kDataSuccess) {
                 for (int w = 0; w < wireCount; ++w) {
                     ZEF::IWireData* wire = nullptr;
-                    int coedgeCount = 0;
                     if (shell->Wire(w, wire) != ZEF::kDataSuccess || !wire)
                         continue;
                     ++wires;
-                    if (wire->CoEdgeCount(coedgeCount) != ZEF::kDataSuccess)
-                        continue;
-                    for (int m = 0; m < coedgeCount; ++m) {
-                        ZEF::ICoEdgeData* coedge = nullptr;
-                        if (wire->CoEdge(m, coedge) == ZEF::kDataSuccess && coedge) {
-                            ++coedges;
-                            reach(*coedge);
-                        }
-                    }
+                    reachCoEdges(*wire);
                 }
             }
             if (shell->FaceCount(faceCount) != ZEF::kDataSuccess)
@@ -456,19 +460,10 @@ void DescribeTopology(const ZEF::IBodyData& data, int lumps, nlohmann::json& fac
                     continue;
                 for (int l = 0; l < loopCount; ++l) {
                     ZEF::ILoopData* loop = nullptr;
-                    int coedgeCount = 0;
                     if (face->Loop(l, loop) != ZEF::kDataSuccess || !loop)
                         continue;
                     ++loops;
-                    if (loop->CoEdgeCount(coedgeCount) != ZEF::kDataSuccess)
-                        continue;
-                    for (int m = 0; m < coedgeCount; ++m) {
-                        ZEF::ICoEdgeData* coedge = nullptr;
-                        if (loop->CoEdge(m, coedge) != ZEF::kDataSuccess || !coedge)
-                            continue;
-                        ++coedges;
-                        reach(*coedge);
-                    }
+                    reachCoEdges(*loop);
                 }
             }
         }
