@@ -333,14 +333,8 @@ bool GrBodyData::FindCustomAttributes(const UTF8String& id, bool flag) const {
     return !scratch.IsEmpty();
 }
 
-const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
-    GrToolkitLock lock(GrToolkitMutex);
-    if (persistentIds_)
-        return persistentIds_.get();
-    // Both maps are built aside and kept only when whole: a toolkit error on
-    // the way leaves none, and the next request tries again.
-    auto full = std::make_unique<EditableDataIdToPersistentIdMap>();
-    auto delta = std::make_unique<EditableDataIdToPersistentIdMap>();
+template <class FaceFn, class EntryFn>
+void GrBodyData::ForEachEntryFace(FaceFn&& onFace, EntryFn&& afterFaces) const {
     const std::int32_t entries = bodyList_ ? bodyList_->GetCount() : 0;
     for (std::int32_t i = 0; i < entries; ++i) {
         xrchandle<KBody> entry = bodyList_->GetItem(i);
@@ -358,10 +352,26 @@ const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
                 AssertOption::IsAssertEnabled();
                 continue;
             }
+            onFace(face);
+        }
+        afterFaces(entry);
+    }
+}
+
+const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
+    GrToolkitLock lock(GrToolkitMutex);
+    if (persistentIds_)
+        return persistentIds_.get();
+    // Both maps are built aside and kept only when whole: a toolkit error on
+    // the way leaves none, and the next request tries again.
+    auto full = std::make_unique<EditableDataIdToPersistentIdMap>();
+    auto delta = std::make_unique<EditableDataIdToPersistentIdMap>();
+    ForEachEntryFace(
+        [&](const xrchandle<KFace>& face) {
             const UTF8String dataId(StringUtil::FromInt(face->GetId(), "%d"));
             xrchandle<KItem> source = SourceItemOfFace(face);
             if (!source)
-                continue;
+                return;
             PersistentIdSet ownSet;
             ownSet.Add(source->GetId());
             PersistentIdSetSet own;
@@ -371,19 +381,20 @@ const EditableDataIdToPersistentIdMap* GrBodyData::PersistentIDsMap() const {
             Util::CreateSubObjectIdsMap(dataId, derived, *full);
             if (own != derived)
                 Util::CreateSubObjectIdsMap(dataId, own, *delta);
-        }
-        xrchandle<KList> edges = entry->GetEdgeList();
-        const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
-        for (std::int32_t j = 0; j < edgeCount; ++j) {
-            xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
-            if (!edge)
-                continue;
-            PersistentIdSetSet derived;
-            PROEUtil::AddItemPersistentIds(edge, model_, derived);
-            Util::CreateSubObjectIdsMap(UTF8String(StringUtil::FromInt(edge->GetId(), "%d")),
-                                        derived, *full);
-        }
-    }
+        },
+        [&](const xrchandle<KBody>& entry) {
+            xrchandle<KList> edges = entry->GetEdgeList();
+            const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
+            for (std::int32_t j = 0; j < edgeCount; ++j) {
+                xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
+                if (!edge)
+                    continue;
+                PersistentIdSetSet derived;
+                PROEUtil::AddItemPersistentIds(edge, model_, derived);
+                Util::CreateSubObjectIdsMap(UTF8String(StringUtil::FromInt(edge->GetId(), "%d")),
+                                            derived, *full);
+            }
+        });
     persistentIds_ = std::move(full);
     faceDeltas_ = std::move(delta);
     return persistentIds_.get();
@@ -419,53 +430,39 @@ void GrBodyData::CollectSubEntityIds(PROEPartScopeData& scope) {
     };
     // Faces that came from an item of another number: also found under it.
     std::vector<std::pair<std::int32_t, UTF8String>> bySource;
-    const std::int32_t entries = bodyList_ ? bodyList_->GetCount() : 0;
-    for (std::int32_t i = 0; i < entries; ++i) {
-        xrchandle<KBody> entry = bodyList_->GetItem(i);
-        if (!entry) {
-            AssertOption::IsAssertEnabled();
-            continue;
-        }
-        xrchandle<KList> faces = LookupItem(entry);
-        if (!faces || faces->GetCount() < 1)
-            continue;
-        const std::int32_t count = faces->GetCount();
-        for (std::int32_t j = 0; j < count; ++j) {
-            xrchandle<KFace> face = xrchandle_cast<KFace>(faces->GetItem(j));
-            if (!face) {
-                AssertOption::IsAssertEnabled();
-                continue;
-            }
+    ForEachEntryFace(
+        [&](const xrchandle<KFace>& face) {
             const std::int32_t number = face->GetId();
             UTF8String dataId;
             UTF16String tag;
             if (PROEUtil::MakeSubEntityDataId(dataId, tag, face, 0) != kDataSuccess)
-                continue;
+                return;
             const UTF8String composed = compose(dataId, tag);
             scope.RegisterEntity(number, id_, composed);
             xrchandle<KItem> source = SourceItemOfFace(face);
             if (source && source->GetId() != number)
                 bySource.emplace_back(source->GetId(), composed);
-        }
-        xrchandle<KList> edges = entry->GetRegistrationEdgeList();
-        const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
-        for (std::int32_t j = 0; j < edgeCount; ++j) {
-            xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
-            if (!edge)
-                continue;
-            UTF8String dataId;
-            UTF16String tag;
-            if (PROEUtil::MakeSubEntityDataId(dataId, tag, edge, 0) == kDataSuccess)
-                scope.RegisterEntity(edge->GetId(), id_, compose(dataId, tag));
-            xrchandle<KEdgeGeometry> geometry = edge->GetGeometry();
-            if (!geometry)
-                continue;
-            std::uint32_t vertex = 0;
-            xrchandle<KPoint3D> point;
-            VertexIdAt(vertex, point, geometry, false);
-            VertexIdAt(vertex, point, std::move(geometry), true);
-        }
-    }
+        },
+        [&](const xrchandle<KBody>& entry) {
+            xrchandle<KList> edges = entry->GetRegistrationEdgeList();
+            const std::int32_t edgeCount = edges ? edges->GetCount() : 0;
+            for (std::int32_t j = 0; j < edgeCount; ++j) {
+                xrchandle<KEdge> edge = xrchandle_cast<KEdge>(edges->GetItem(j));
+                if (!edge)
+                    continue;
+                UTF8String dataId;
+                UTF16String tag;
+                if (PROEUtil::MakeSubEntityDataId(dataId, tag, edge, 0) == kDataSuccess)
+                    scope.RegisterEntity(edge->GetId(), id_, compose(dataId, tag));
+                xrchandle<KEdgeGeometry> geometry = edge->GetGeometry();
+                if (!geometry)
+                    continue;
+                std::uint32_t vertex = 0;
+                xrchandle<KPoint3D> point;
+                VertexIdAt(vertex, point, geometry, false);
+                VertexIdAt(vertex, point, std::move(geometry), true);
+            }
+        });
     for (const auto& [source, composed] : bySource)
         scope.RegisterEntity(source, id_, composed);
 }

@@ -137,6 +137,11 @@ private:
     void MapSourceFaces(const xrchandle<KConversionSettings>& settings);
     void IndexFaceContainers();
     void UseBodyAsItIs(const xrchandle<KBody>& body);
+    // Every face of every body-list entry that has faces, then `afterFaces`
+    // with that entry; a missing entry or face consults the assertion hook.
+    // The caller holds the toolkit lock.
+    template <class FaceFn, class EntryFn>
+    void ForEachEntryFace(FaceFn&& onFace, EntryFn&& afterFaces) const;
 
     xrchandle<KBodyList> bodyList_;
     std::map<std::int32_t, xrchandle<KItem>> sourceFaces_;
