@@ -70,7 +70,6 @@ void IIntCurveData::AcceptVisitor(CurveDataVisitor& visitor) const {
 } // namespace ZEF
 
 #include "curve_walk.h"
-#include "zef/changekey.h"
 
 #include <initializer_list>
 #include <string>
@@ -82,9 +81,9 @@ namespace {
 
 // Writes one line per value of a curve: the operation, its answer code and
 // what it gave (only when it succeeded).
-class CurveWalk {
+class CurveWalk : ValueLines {
 public:
-    explicit CurveWalk(const WalkLine& line) : line_(line) {}
+    explicit CurveWalk(const WalkLine& line) : ValueLines(line) {}
 
     void Curve(const ICurveData* curve, int depth) {
         if (!curve)
@@ -172,28 +171,9 @@ private:
         }
     }
 
-    static std::string Code(DataReturnCodeEnum rc) { return std::to_string(rc); }
-    void Int(const char* what, DataReturnCodeEnum rc, int value) {
-        line_(what, Code(rc) + (rc == kDataSuccess ? " " + std::to_string(value) : ""));
-    }
     void Flag(const char* what, DataReturnCodeEnum rc, bool value) {
         line_(what, Code(rc) + (rc == kDataSuccess ? (value ? " 1" : " 0") : ""));
     }
-    void Values(const char* what, DataReturnCodeEnum rc, std::initializer_list<double> values) {
-        UTF8String text = Code(rc);
-        if (rc == kDataSuccess) {
-            for (double value : values)
-                ChangeKeyUtil::Append(text, value);
-        }
-        line_(what, text);
-    }
-    template <class F> void Triple(const char* what, F&& get) {
-        double x = 0.0, y = 0.0, z = 0.0;
-        const DataReturnCodeEnum rc = get(x, y, z);
-        Values(what, rc, {x, y, z});
-    }
-
-    const WalkLine& line_;
 };
 
 } // namespace

@@ -91,9 +91,9 @@ namespace {
 
 // Writes one line per value of a surface: the operation, its answer code
 // and what it gave (only when it succeeded).
-class SurfaceWalk {
+class SurfaceWalk : ValueLines {
 public:
-    explicit SurfaceWalk(const WalkLine& line) : line_(line) {}
+    explicit SurfaceWalk(const WalkLine& line) : ValueLines(line) {}
 
     void Surface(const ISurfaceData* surface) {
         if (!surface)
@@ -194,38 +194,24 @@ private:
         }
     }
 
-    static std::string Code(DataReturnCodeEnum rc) { return std::to_string(rc); }
-    void Int(const char* what, DataReturnCodeEnum rc, int value) {
-        line_(what, Code(rc) + (rc == kDataSuccess ? " " + std::to_string(value) : ""));
-    }
     void Flags(const char* what, DataReturnCodeEnum rc, bool u, bool v) {
         line_(what,
               Code(rc) + (rc == kDataSuccess ? std::string(" ") + (u ? "1" : "0") + (v ? "1" : "0")
                                              : std::string()));
     }
-    void Values(const char* what, DataReturnCodeEnum rc, std::initializer_list<double> values) {
-        UTF8String text = Code(rc);
-        if (rc == kDataSuccess) {
-            for (double value : values)
-                ChangeKeyUtil::Append(text, value);
-        }
-        line_(what, text);
-    }
-    template <class F> void Triple(const char* what, F&& get) {
-        double x = 0.0, y = 0.0, z = 0.0;
-        const DataReturnCodeEnum rc = get(x, y, z);
-        Values(what, rc, {x, y, z});
-    }
-    template <class F> void Single(const char* what, F&& get) {
-        double value = 0.0;
-        const DataReturnCodeEnum rc = get(value);
-        Values(what, rc, {value});
-    }
-
-    const WalkLine& line_;
 };
 
 } // namespace
+
+void ValueLines::Values(const char* what, DataReturnCodeEnum rc,
+                        std::initializer_list<double> values) const {
+    UTF8String text = Code(rc);
+    if (rc == kDataSuccess) {
+        for (double value : values)
+            ChangeKeyUtil::Append(text, value);
+    }
+    line_(what, text);
+}
 
 void WalkSurface(const IFaceData* face, const WalkLine& line) {
     ISurfaceData* surface = nullptr;
